@@ -1,0 +1,413 @@
+#include "platform/Classes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/FileName.h"
+
+// ---- TStream ---------------------------------------------------------------
+
+void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count))
+        throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
+    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count))
+        throw EWriteError("Stream write error");
+}
+
+int64_t TStream::Size() {
+    const int64_t Pos = Seek(0, soCurrent);
+    const int64_t End = Seek(0, soEnd);
+    Seek(Pos, soBeginning);
+    return End;
+}
+
+void TStream::SetSize(int64_t) { throw EWriteError("Stream cannot change its size"); }
+
+int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
+    if (Count == 0) {
+        Source.SetPosition(0);
+        Count = Source.Size();
+    }
+    constexpr int64_t kChunk = 1 << 16;
+    std::vector<char> Buf(static_cast<size_t>(Count < kChunk ? Count : kChunk));
+    int64_t Left = Count;
+    while (Left > 0) {
+        const int64_t N = Left < kChunk ? Left : kChunk;
+        Source.ReadBuffer(Buf.data(), N);
+        WriteBuffer(Buf.data(), N);
+        Left -= N;
+    }
+    return Count;
+}
+
+// ---- TMemoryStream ---------------------------------------------------------
+
+int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
+    const int64_t Avail = Size() - FPosition;
+    if (Count <= 0 || Avail <= 0) return 0;
+    const int64_t N = Count < Avail ? Count : Avail;
+    std::memcpy(Buffer, FData.data() + FPosition, static_cast<size_t>(N));
+    FPosition += N;
+    return N;
+}
+
+int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
+    if (Count <= 0) return 0;
+    const int64_t End = FPosition + Count;
+    try {
+        if (End > Size()) {
+            if (FData.capacity() < static_cast<size_t>(End))
+                FData.reserve(std::max(static_cast<size_t>(End), FData.capacity() * 2));
+            FData.resize(static_cast<size_t>(End));
+        }
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory while writing to a memory stream");
+    } catch (const std::length_error&) {
+        throw EOutOfMemory("Out of memory while writing to a memory stream");
+    }
+    std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
+    FPosition = End;
+    return Count;
+}
+
+int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    int64_t Base = 0;
+    if (Origin == soCurrent) Base = FPosition;
+    if (Origin == soEnd) Base = Size();
+    const int64_t P = Base + Offset;
+    // A position beyond the end is allowed (a later write fills the gap
+    // with zero bytes); a negative one is not.
+    FPosition = P < 0 ? 0 : P;
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(int64_t NewSize) {
+    if (NewSize < 0) NewSize = 0;
+    try {
+        FData.resize(static_cast<size_t>(NewSize));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory while sizing a memory stream");
+    } catch (const std::length_error&) {
+        throw EOutOfMemory("Out of memory while sizing a memory stream");
+    }
+    if (FPosition > NewSize) FPosition = NewSize;
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& Stream) {
+    Stream.SetPosition(0);
+    const int64_t N = Stream.Size();
+    SetSize(N);
+    FPosition = 0;
+    if (N > 0) Stream.ReadBuffer(FData.data(), N);
+}
+
+void TMemoryStream::LoadFromFile(const std::string& FileName) {
+    FData = LoadBytesFromFile(FileName);
+    FPosition = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& Stream) {
+    if (!FData.empty()) Stream.WriteBuffer(FData.data(), Size());
+}
+
+void TMemoryStream::SaveToFile(const std::string& FileName) { SaveBytesToFile(FileName, FData); }
+
+// ---- whole files -------------------------------------------------------------
+
+std::string LoadBytesFromFile(const std::string& FileName) {
+    const std::string Native = ToNativeFileName(FileName);
+    const int Fd = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+    std::string Out;
+    struct stat St {};
+    if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
+        ::close(Fd);
+        throw EFOpenError("Cannot open file \"" + FileName + "\". It is a folder.");
+    }
+    if (St.st_size > 0) Out.reserve(static_cast<size_t>(St.st_size));
+    char Buf[1 << 16];
+    for (;;) {
+        const ssize_t N = ::read(Fd, Buf, sizeof Buf);
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            const int E = errno;
+            ::close(Fd);
+            throw EFOpenError("Cannot read file \"" + FileName + "\". " + std::strerror(E));
+        }
+        if (N == 0) break;
+        Out.append(Buf, static_cast<size_t>(N));
+    }
+    ::close(Fd);
+    return Out;
+}
+
+static bool WriteAll(int Fd, const char* P, size_t N) {
+    while (N > 0) {
+        const ssize_t W = ::write(Fd, P, N);
+        if (W < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        P += W;
+        N -= static_cast<size_t>(W);
+    }
+    return true;
+}
+
+void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
+    const std::string Native = ToNativeFileName(FileName);
+    const auto Fail = [&](int E) {
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(E));
+    };
+    // Keep the mode of a file being replaced; a new file gets the usual
+    // 0666 less the umask.
+    mode_t Mode;
+    struct stat St {};
+    if (::stat(Native.c_str(), &St) == 0) {
+        if (S_ISDIR(St.st_mode)) Fail(EISDIR);
+        Mode = St.st_mode & 07777;
+    } else {
+        const mode_t Mask = ::umask(0);
+        ::umask(Mask);
+        Mode = 0666 & ~Mask;
+    }
+    std::string Temp = Native + ".~XXXXXX";
+    std::vector<char> Templ(Temp.begin(), Temp.end());
+    Templ.push_back('\0');
+    const int Fd = ::mkstemp(Templ.data());
+    if (Fd < 0) Fail(errno);
+    Temp.assign(Templ.data());
+    int E = 0;
+    if (!WriteAll(Fd, Bytes.data(), Bytes.size())) E = errno;
+    if (!E && ::fchmod(Fd, Mode) != 0) E = errno;
+    if (!E && ::fsync(Fd) != 0) E = errno;
+    if (::close(Fd) != 0 && !E) E = errno;
+    if (!E && ::rename(Temp.c_str(), Native.c_str()) != 0) E = errno;
+    if (E) {
+        ::unlink(Temp.c_str());
+        Fail(E);
+    }
+}
+
+// ---- TFileStream -------------------------------------------------------------
+
+TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) {
+    const std::string Native = ToNativeFileName(FileName);
+    if (Mode == fmOpenRead) {
+        FHandle = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (FHandle < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+    } else {
+        FHandle = ::open(Native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FHandle < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+int64_t TFileStream::Read(void* Buffer, int64_t Count) {
+    int64_t Done = 0;
+    auto* P = static_cast<char*>(Buffer);
+    while (Done < Count) {
+        const ssize_t N = ::read(FHandle, P + Done, static_cast<size_t>(Count - Done));
+        if (N < 0 && errno == EINTR) continue;
+        if (N <= 0) break;
+        Done += N;
+    }
+    return Done;
+}
+
+int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
+    int64_t Done = 0;
+    const auto* P = static_cast<const char*>(Buffer);
+    while (Done < Count) {
+        const ssize_t N = ::write(FHandle, P + Done, static_cast<size_t>(Count - Done));
+        if (N < 0 && errno == EINTR) continue;
+        if (N <= 0) break;
+        Done += N;
+    }
+    return Done;
+}
+
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    const int Whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+    const off_t P = ::lseek(FHandle, static_cast<off_t>(Offset), Whence);
+    return P < 0 ? ::lseek(FHandle, 0, SEEK_CUR) : P;
+}
+
+// ---- TStringList -------------------------------------------------------------
+
+void TStringList::CheckIndex(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+const std::string& TStringList::operator[](int Index) const {
+    CheckIndex(Index);
+    return FItems[static_cast<size_t>(Index)].Str;
+}
+
+void TStringList::SetStrings(int Index, const std::string& S) {
+    CheckIndex(Index);
+    FItems[static_cast<size_t>(Index)].Str = S;
+}
+
+TObject* TStringList::Objects(int Index) const {
+    CheckIndex(Index);
+    return FItems[static_cast<size_t>(Index)].Obj;
+}
+
+void TStringList::SetObjects(int Index, TObject* Obj) {
+    CheckIndex(Index);
+    FItems[static_cast<size_t>(Index)].Obj = Obj;
+}
+
+int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+
+int TStringList::AddObject(const std::string& S, TObject* Obj) {
+    FItems.push_back({S, Obj});
+    return Count() - 1;
+}
+
+void TStringList::Insert(int Index, const std::string& S) { InsertObject(Index, S, nullptr); }
+
+void TStringList::InsertObject(int Index, const std::string& S, TObject* Obj) {
+    if (Index < 0 || Index > Count())
+        throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
+    FItems.insert(FItems.begin() + Index, TItem{S, Obj});
+}
+
+void TStringList::Delete(int Index) {
+    CheckIndex(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+int TStringList::IndexOf(const std::string& S) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].Str == S) return static_cast<int>(i);
+    return -1;
+}
+
+std::string TStringList::Text() const {
+    size_t N = 0;
+    for (const auto& I : FItems) N += I.Str.size() + 2;
+    std::string Out;
+    Out.reserve(N);
+    for (const auto& I : FItems) {
+        Out += I.Str;
+        Out += "\r\n";
+    }
+    return Out;
+}
+
+void TStringList::SetText(const std::string& S) {
+    FItems.clear();
+    const size_t End = std::min(S.size(), S.find('\0'));
+    size_t i = 0;
+    while (i < End) {
+        size_t j = i;
+        while (j < End && S[j] != '\r' && S[j] != '\n') ++j;
+        FItems.push_back({S.substr(i, j - i), nullptr});
+        if (j < End && S[j] == '\r') {
+            ++j;
+            if (j < End && S[j] == '\n') ++j;  // CR LF is one break
+        } else if (j < End) {
+            ++j;  // a lone LF
+        }
+        i = j;
+    }
+}
+
+void TStringList::LoadFromStream(TStream& Stream) {
+    const int64_t N = Stream.Size() - Stream.Position();
+    std::string Buf(static_cast<size_t>(N > 0 ? N : 0), '\0');
+    if (N > 0) Stream.ReadBuffer(Buf.data(), N);
+    SetText(Buf);
+}
+
+void TStringList::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(Text()); }
+
+void TStringList::LoadFromFile(const std::string& FileName) { SetText(LoadBytesFromFile(FileName)); }
+
+void TStringList::SaveToFile(const std::string& FileName) const { SaveBytesToFile(FileName, Text()); }
+
+static bool NeedsQuotes(const std::string& S) {
+    if (S.empty()) return true;
+    for (unsigned char C : S)
+        if (C <= ' ' || C == '"' || C == ',') return true;
+    return false;
+}
+
+std::string TStringList::CommaText() const {
+    std::string Out;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (i) Out += ',';
+        const std::string& S = FItems[i].Str;
+        if (!NeedsQuotes(S)) {
+            Out += S;
+            continue;
+        }
+        Out += '"';
+        for (char C : S) {
+            if (C == '"') Out += '"';
+            Out += C;
+        }
+        Out += '"';
+    }
+    return Out;
+}
+
+void TStringList::SetCommaText(const std::string& S) {
+    FItems.clear();
+    const size_t End = std::min(S.size(), S.find('\0'));
+    const auto IsBlank = [&](size_t k) {
+        return k < End && static_cast<unsigned char>(S[k]) >= 1 && static_cast<unsigned char>(S[k]) <= ' ';
+    };
+    size_t p = 0;
+    while (IsBlank(p)) ++p;
+    while (p < End) {
+        std::string Item;
+        if (S[p] == '"') {
+            // Quoted: up to a quote that is not doubled; "" is one quote.
+            ++p;
+            while (p < End) {
+                if (S[p] == '"') {
+                    if (p + 1 < End && S[p + 1] == '"') {
+                        Item += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                Item += S[p++];
+            }
+        } else {
+            // Unquoted: up to a comma or a blank, so blanks separate items.
+            const size_t q = p;
+            while (p < End && static_cast<unsigned char>(S[p]) > ' ' && S[p] != ',') ++p;
+            Item.assign(S, q, p - q);
+        }
+        FItems.push_back({Item, nullptr});
+        while (IsBlank(p)) ++p;
+        if (p < End && S[p] == ',') {
+            ++p;
+            while (IsBlank(p)) ++p;
+        }
+    }
+}

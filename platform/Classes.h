@@ -1,0 +1,175 @@
+// The class library's general classes: the object and component bases,
+// byte streams (memory and file) and the string list.
+//
+// Entry points: TObject, TComponent, TStream, TMemoryStream, TFileStream,
+// TStringList. A TStringList does not own the objects attached to its
+// strings. Failures raise the errors of platform/SysUtils.h. Covered by
+// tests/platform/ClassesTest.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// A component has an owner (which outlives it) and a name. Ownership of
+// the memory is the creator's: the owner is only recorded.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner = nullptr) : FOwner(AOwner) {}
+    TComponent* Owner() const { return FOwner; }
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& AName) { FName = AName; }
+
+private:
+    TComponent* FOwner;
+    std::string FName;
+};
+
+enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+class TStream : public TObject {
+public:
+    // Reads up to Count bytes; returns how many were read (0 at the end).
+    virtual int64_t Read(void* Buffer, int64_t Count) = 0;
+    // Writes up to Count bytes; returns how many were written.
+    virtual int64_t Write(const void* Buffer, int64_t Count) = 0;
+    // Moves the position; returns the new position.
+    virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+    // Read exactly Count bytes, or raise EReadError.
+    void ReadBuffer(void* Buffer, int64_t Count);
+    // Write exactly Count bytes, or raise EWriteError.
+    void WriteBuffer(const void* Buffer, int64_t Count);
+    void WriteBuffer(const std::string& Bytes) { WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); }
+
+    int64_t Position() { return Seek(0, soCurrent); }
+    void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
+    virtual int64_t Size();
+    virtual void SetSize(int64_t NewSize);
+
+    // Copies Count bytes from Source's position into this stream; a Count
+    // of 0 copies the whole of Source from its start. Returns the count
+    // copied; raises EReadError/EWriteError when fewer bytes move.
+    int64_t CopyFrom(TStream& Source, int64_t Count);
+};
+
+// A stream over a growable block of memory.
+class TMemoryStream : public TStream {
+public:
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+    // Grows (with zero bytes) or shrinks; the position stays unless it
+    // would lie beyond the new end.
+    void SetSize(int64_t NewSize) override;
+
+    void Clear();
+    // Replaces the content with Stream's whole content; position 0.
+    void LoadFromStream(TStream& Stream);
+    // Replaces the content with the file's bytes; position 0. Raises
+    // EFOpenError when the file cannot be read. FileName is Shift-JIS.
+    void LoadFromFile(const std::string& FileName);
+    // Writes the whole content to Stream at its position.
+    void SaveToStream(TStream& Stream);
+    // Writes the whole content to the file, replacing it only when every
+    // byte has been written and flushed; a failure raises EFCreateError
+    // and leaves an older file of that name as it was.
+    void SaveToFile(const std::string& FileName);
+
+    char* Memory() { return FData.data(); }
+    const std::string& Bytes() const { return FData; }
+
+private:
+    std::string FData;
+    int64_t FPosition = 0;
+};
+
+enum TFileMode { fmOpenRead, fmCreate };
+
+// A stream over a file. fmOpenRead opens for reading (EFOpenError when it
+// cannot); fmCreate creates or truncates (EFCreateError). The name is
+// Shift-JIS. Prefer TMemoryStream::SaveToFile for writing whole files: it
+// never leaves a half-written file in place of a good one.
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& FileName, TFileMode Mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+
+private:
+    int FHandle = -1;
+};
+
+// Writes Bytes to the file atomically: a temporary file in the same folder
+// is written, flushed and renamed over the target. Raises EFCreateError on
+// any failure, with the older file untouched and no temporary left behind.
+void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
+
+// Reads a whole file; raises EFOpenError.
+std::string LoadBytesFromFile(const std::string& FileName);
+
+// A list of byte strings, each with an optional attached object that the
+// list does not own.
+class TStringList : public TObject {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raise ERangeError for an index outside 0..Count-1.
+    const std::string& operator[](int Index) const;
+    const std::string& Strings(int Index) const { return (*this)[Index]; }
+    void SetStrings(int Index, const std::string& S);
+    TObject* Objects(int Index) const;
+    void SetObjects(int Index, TObject* Obj);
+
+    // Appends; returns the new index.
+    int Add(const std::string& S);
+    int AddObject(const std::string& S, TObject* Obj);
+    // Index may be Count (append); raises ERangeError beyond that.
+    void Insert(int Index, const std::string& S);
+    void InsertObject(int Index, const std::string& S, TObject* Obj);
+    void Delete(int Index);
+    void Clear() { FItems.clear(); }
+    // Index of the first string equal to S (byte-wise), or -1.
+    int IndexOf(const std::string& S) const;
+
+    // Every line followed by CR LF.
+    std::string Text() const;
+    // Replaces the lines: the text ends at its first 0 byte; lines end at
+    // CR LF, a lone CR or a lone LF; a break at the very end adds no line.
+    void SetText(const std::string& S);
+    // SetText of the rest of Stream from its position.
+    void LoadFromStream(TStream& Stream);
+    // Writes Text() at the stream's position.
+    void SaveToStream(TStream& Stream) const;
+    void LoadFromFile(const std::string& FileName);
+    void SaveToFile(const std::string& FileName) const;
+
+    // Items separated by commas; an item holding a comma, a blank
+    // (0x01-0x20) or a double quote, or an empty item, is written in double
+    // quotes with inner quotes doubled.
+    std::string CommaText() const;
+    // Replaces the lines from comma text: items separated by commas (blanks
+    // around items are skipped), a quoted item may hold anything with a
+    // doubled quote for a quote; a comma at the very end adds nothing.
+    void SetCommaText(const std::string& S);
+
+private:
+    struct TItem {
+        std::string Str;
+        TObject* Obj = nullptr;
+    };
+    void CheckIndex(int Index) const;
+    std::vector<TItem> FItems;
+};

@@ -1,0 +1,57 @@
+#include "platform/CP932.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/FileName.h"
+#include "platform/Windows.h"
+
+TEST(CP932, DecodesAsWindowsDoes) {
+    EXPECT_EQ(SjisToUnicode("\x5C\x7E"), U"\\~");
+    EXPECT_EQ(SjisToUnicode("\x81\x60"), U"\uFF5E");  // wave dash as Windows maps it
+    EXPECT_EQ(SjisToUnicode("\x83\x5C\xB1"), U"\u30BD\uFF71");
+    EXPECT_EQ(SjisToUnicode("\xF0\x40"), U"\uE000");  // user-defined area
+    EXPECT_EQ(SjisToUnicode("\x87\x40"), U"\u2460");
+}
+
+TEST(CP932, KeepsBytesThatAreNoCharacter) {
+    const std::string Cases[] = {"\x80", "\xA0", "\xFD\xFE\xFF", "\x82", "a\x82", "\x85\x40", "\x82\x20x"};
+    for (const auto& S : Cases) {
+        SCOPED_TRACE(S);
+        EXPECT_EQ(UnicodeToSjis(SjisToUnicode(S)), S);
+        EXPECT_EQ(Utf16ToSjis(SjisToUtf16(S)), S);
+        EXPECT_EQ(Utf8ToSjis(SjisToUtf8(S)), S);
+    }
+}
+
+TEST(CP932, EveryTwoByteCodeRoundTripsOrComesBackInWindowsForm) {
+    int Decoded = 0, Same = 0;
+    for (int L = 0x81; L <= 0xFC; ++L) {
+        if (!IsDBCSLeadByte(static_cast<uint8_t>(L))) continue;
+        for (int T = 0x40; T <= 0xFC; ++T) {
+            if (T == 0x7F) continue;
+            const std::string S{static_cast<char>(L), static_cast<char>(T)};
+            const std::u32string U = SjisToUnicode(S);
+            if (U.size() != 1) continue;
+            ++Decoded;
+            const std::string Back = UnicodeToSjis(U);
+            if (Back == S) ++Same;
+            else EXPECT_EQ(SjisToUnicode(Back), U);
+        }
+    }
+    EXPECT_EQ(Decoded, 9604);
+    EXPECT_EQ(Same, 9206);
+    EXPECT_EQ(UnicodeToSjis(U"\u2170"), "\xFA\x40");  // NEC-selected IBM form becomes IBM
+}
+
+TEST(CP932, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    EXPECT_EQ(UnicodeToSjis(U"a\u00E9b"), "a?b");
+    EXPECT_EQ(Utf16ToSjis(u"\U0001F600"), "?");
+    EXPECT_EQ(Utf16ToSjis(std::u16string(1, char16_t(0xD800))), "?");
+}
+
+TEST(FileName, JapaneseNamesBecomeUtf8AndBack) {
+    const std::string Sjis = "\x83\x5C\x83\x74\x83\x67.txt";  // ソフト.txt
+    EXPECT_EQ(ToNativeFileName(Sjis), "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.txt");
+    EXPECT_EQ(FromNativeFileName(ToNativeFileName(Sjis)), Sjis);
+    EXPECT_EQ(FromNativeFileName(std::string("bad\xFF", 4)), std::string("bad\xFF", 4));
+}
