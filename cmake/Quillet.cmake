@@ -21,6 +21,9 @@ endif()
 # is never started by the build.
 function(quillet_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_SOURCES)
+    return()
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -34,10 +37,19 @@ function(quillet_add_test)
     PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENV}")
 endfunction()
 
-# quillet_text_library(<name> <sources...>): a static library of the
-# text layer; it may link only the platform core.
+# quillet_text_library(<name> SOURCES <files...> [DEPS <libs...>]): a static
+# library of the text layer; it may link only the platform core and other
+# text libraries.
 function(quillet_text_library name)
-  add_library(${name} STATIC ${ARGN})
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    # A folder whose sources have not landed yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE quillet_sanitize platform_core ${L_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC quillet_sanitize PRIVATE quillet_warnings)
+  target_link_libraries(${name} PUBLIC quillet_sanitize platform_core ${L_DEPS} PRIVATE quillet_warnings)
 endfunction()
