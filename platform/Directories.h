@@ -1,0 +1,12 @@
+// Creating folders, as the class library's ForceDirectories does.
+//
+// Entry point: ForceDirectories. Covered by tests/platform/RegistryTest.cpp
+// (the registry file's folder) and tests/palmdesktop/PalmDesktopTest.cpp.
+#pragma once
+
+#include <string>
+
+// Creates the folder Dir (Shift-JIS) and every missing folder above it;
+// an existing folder is fine. Raises EFCreateError naming the folder that
+// could not be made (also when a file stands in its place).
+void ForceDirectories(const std::string& Dir);
