@@ -1,0 +1,100 @@
+// The editor's numbered message boxes: text and caption of each, byte for
+// byte in Shift-JIS. Other units name a box by its constant; the number in
+// each entry is the one the editor's documentation uses (there is no 7).
+//
+// Entry points: the TMessage constants below. Pure data. The bytes are
+// checked against their readable text in tests/editor/MessagesTest.cpp.
+#pragma once
+
+namespace Quillet {
+
+// Caption nullptr: the box takes the application title of that moment.
+struct TMessage {
+    int Number;
+    const char* Text;
+    const char* Caption;
+};
+
+// 1: start-up without a Palm Desktop registry key; owner-less system box,
+// error icon, OK.
+inline constexpr TMessage MsgNoPalmDesktop{
+    1,
+    // PalmDesktopが正しくインストールされていません！
+    "PalmDesktop\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x83" "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB3\x82\xEA\x82\xC4"
+    "\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81I",
+    "Quillet"};
+
+// 2: the save-changes question; Yes/No with the exclamation icon.
+inline constexpr TMessage MsgSaveChanges{
+    2,
+    // 文書が変更されています。\r\n保存しますか?
+    "\x95\xB6\x8F\x91\x82\xAA\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\r\n"
+    "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9?",
+    // 変更されています
+    "\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7"};
+
+// 3: a ".PRC"/".PDB" file that is no DOC database; error box.
+inline constexpr TMessage MsgNotDocFile{
+    3,
+    // そのファイルは、PilotDOC形式のファイルではありません。\r\nQuilletでは開けません。
+    "\x82\xBB\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x81" "APilotDOC\x8C`\x8E\xAE\x82\xCC\x83t\x83@\x83"
+    "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\r\n"
+    "Quillet\x82\xC5\x82\xCD\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81" "B",
+    // 開けません
+    "\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"};
+
+// 4: a download that left the editor empty; plain box.
+inline constexpr TMessage MsgDownloadFailed{
+    4,
+    // ﾀﾞｳﾝﾛｰﾄﾞ出来ませんでした
+    "\xC0\xDE\xB3\xDD\xDB\xB0\xC4\xDE\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD",
+    nullptr};
+
+// 5: settings dialog, the port is no integer; error box.
+inline constexpr TMessage MsgBadPort{
+    5,
+    // ポート番号の入力が正しくありません。\r\nもう一度入力しなおしてください。
+    "\x83|\x81[\x83g\x94\xD4\x8D\x86\x82\xCC\x93\xFC\x97\xCD\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8"
+    "\x82\xDC\x82\xB9\x82\xF1\x81" "B\r\n"
+    "\x82\xE0\x82\xA4\x88\xEA\x93x\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xA8\x82\xB5\x82\xC4\x82\xAD\x82\xBE"
+    "\x82\xB3\x82\xA2\x81" "B",
+    // 入力した値が正しくありません
+    "\x93\xFC\x97\xCD\x82\xB5\x82\xBD\x92l\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"};
+
+// 6: settings dialog, proxy on and no server; error box.
+inline constexpr TMessage MsgNoProxyServer{
+    6,
+    // PROXYｻｰﾊﾞ名を入力してください。
+    "PROXY\xBB\xB0\xCA\xDE\x96\xBC\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B",
+    // 入力してください
+    "\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"};
+
+// 8: install dialog, the file name holds a path separator; plain box.
+inline constexpr TMessage MsgNameHasPath{
+    8,
+    // ﾌｧｲﾙ名にﾊﾟｽを含めないで下さい
+    "\xCC\xA7\xB2\xD9\x96\xBC\x82\xC9\xCA\xDF\xBD\x82\xF0\x8A\xDC\x82\xDF\x82\xC8\x82\xA2\x82\xC5\x89\xBA\x82\xB3\x82\xA2",
+    nullptr};
+
+// 9: install dialog, the file name holds a "."; plain box.
+inline constexpr TMessage MsgNameHasExt{
+    9,
+    // ﾌｧｲﾙ名に拡張子を含めないで下さい
+    "\xCC\xA7\xB2\xD9\x96\xBC\x82\xC9\x8Ag\x92\xA3\x8Eq\x82\xF0\x8A\xDC\x82\xDF\x82\xC8\x82\xA2\x82\xC5\x89\xBA\x82\xB3"
+    "\x82\xA2",
+    nullptr};
+
+// Not numbered: the install commands in a run whose Palm Desktop bridge
+// could not be created refuse with this error box instead of reaching the
+// missing bridge.
+inline constexpr TMessage MsgNoBridge{
+    0,
+    // Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。
+    // (機 能: 8B 40 94 5C, a trail byte 0x5C)
+    "Palm Desktop\x82\xCC\x83\x89\x83" "C\x83u\x83\x89\x83\x8A\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xC8\x82\xA9"
+    "\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81" "A\x82\xB1\x82\xCC\x8BN\x93\xAE\x82\xC5\x82\xCD\x83" "C\x83\x93\x83X\x83g"
+    "\x81[\x83\x8B\x8B@\x94\x5C\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81" "B",
+    // インストールできません
+    "\x83" "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"};
+
+}  // namespace Quillet

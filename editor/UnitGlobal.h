@@ -1,0 +1,71 @@
+// Quillet's program-wide settings, shared by the main window and the
+// dialogs: the main window fills them from the settings file at start and
+// writes them back at close; the dialogs read and change them directly.
+//
+// Entry points: the variables below, recProxy, TFixedTexts, and the paths
+// of the program's own files. Every variable starts empty, zero or false;
+// the settings load gives the real defaults. UserData is not owned here:
+// the main window owns the bridge and points UserData at it. Covered by
+// tests/editor/UnitGlobalTest.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TUserData;
+
+namespace Quillet {
+
+// The proxy settings record, fields in their stored order.
+struct recProxy {
+    std::string Server;  // host name or address
+    int32_t Port = 0;
+    std::string User;
+    std::string Pass;  // in the clear here; the settings file protects it
+    bool Enable = false;
+};
+
+// The eight fixed texts of Ctrl+1 to Ctrl+8, numbered 1 to 8 as the
+// commands and the settings keys (Text1..Text8) number them.
+class TFixedTexts {
+public:
+    static constexpr int Count = 8;
+    // N from 1 to 8; raises ERangeError otherwise.
+    std::string& operator[](int N);
+    const std::string& operator[](int N) const;
+
+private:
+    std::array<std::string, Count> FTexts;
+};
+
+extern std::string BookmarkMark;  // Shift-JIS; "(BM)" after the settings load
+extern std::string InitDir;       // a folder ending in "/", or empty
+// The one Palm Desktop bridge, or nullptr before the main window's creation
+// and in a run whose bridge could not be created. Owned by the main window.
+extern TUserData* UserData;
+extern recProxy ProxySettings;
+extern bool CompressDoc;    // compress the text records of a DOC database
+extern bool IncludeBinary;  // keep control bytes and CR LF in a DOC database
+extern TFixedTexts FixedTexts;
+
+// Puts every variable back to its start value (empty, zero, false). The
+// program starts that way; tests that build the window twice call it.
+void ResetGlobals();
+
+// Where the program's own files are looked for: empty (the default) means
+// the running program's path from /proc/self/exe; tests point it at a
+// file name in a temporary folder so that runs in parallel never share a
+// settings file.
+extern std::string ProgramPathOverride;
+
+// The program file's own path with its extension replaced by Ext (".INI",
+// ".HLP", ".DFF"): the program's files lie beside it under its name.
+// Shift-JIS; the path comes from the running program, not the current
+// folder. Empty when the program's path cannot be read.
+std::string ProgramFileWithExt(const std::string& Ext);
+
+// The program's folder with its trailing "/".
+std::string ProgramDir();
+
+}  // namespace Quillet

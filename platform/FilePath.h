@@ -1,0 +1,33 @@
+// File-name parts and the program's own path, for Shift-JIS file names.
+//
+// A name's folder part ends at its last "/", its extension runs from the
+// last "." after that. Neither byte can be the second byte of a code page
+// 932 character (trail bytes are 0x40-0x7E and 0x80-0xFC), so a plain byte
+// search finds them; a "\" is an ordinary name byte here.
+//
+// Entry points: ExtractFilePath, ExtractFileName, ExtractFileExt,
+// ChangeFileExt, FileExists, DirectoryExists, ProgramFileName. Pure
+// functions apart from the file-system tests. Covered by
+// tests/editor/FilePathTest.cpp.
+#pragma once
+
+#include <string>
+
+// The folder part with its trailing "/", or empty when there is none.
+std::string ExtractFilePath(const std::string& FileName);
+// The part after the folder.
+std::string ExtractFileName(const std::string& FileName);
+// The extension with its dot ("" when the name part has no dot).
+std::string ExtractFileExt(const std::string& FileName);
+// FileName with its extension replaced by Ext (appended when it has none).
+std::string ChangeFileExt(const std::string& FileName, const std::string& Ext);
+
+// True when the Shift-JIS name is an existing file (not a folder).
+bool FileExists(const std::string& FileName);
+// True when the Shift-JIS name is an existing folder.
+bool DirectoryExists(const std::string& DirName);
+
+// The running program's full path in Shift-JIS, read from /proc/self/exe,
+// so it does not depend on the current folder or on argv[0]. Empty when
+// the link cannot be read.
+std::string ProgramFileName();
