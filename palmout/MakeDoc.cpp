@@ -1,0 +1,490 @@
+#include "palmout/MakeDoc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "palmout/MatchFinder.h"
+
+namespace {
+
+void PutBE16(uint8_t* P, uint16_t V) {
+    P[0] = static_cast<uint8_t>(V >> 8);
+    P[1] = static_cast<uint8_t>(V);
+}
+
+void PutBE32(uint8_t* P, uint32_t V) {
+    P[0] = static_cast<uint8_t>(V >> 24);
+    P[1] = static_cast<uint8_t>(V >> 16);
+    P[2] = static_cast<uint8_t>(V >> 8);
+    P[3] = static_cast<uint8_t>(V);
+}
+
+uint16_t GetBE16(const uint8_t* P) { return static_cast<uint16_t>(P[0] << 8 | P[1]); }
+
+uint32_t GetBE32(const uint8_t* P) {
+    return static_cast<uint32_t>(P[0]) << 24 | static_cast<uint32_t>(P[1]) << 16 |
+           static_cast<uint32_t>(P[2]) << 8 | P[3];
+}
+
+// The coder's limits: a back-reference reaches at most 2047 bytes back and
+// covers 3 to 10 bytes.
+constexpr int kMaxDistance = 2047;
+constexpr int kMaxMatch = 10;
+// A merged literal run holds at most 8 bytes (token bytes 0x01-0x08).
+constexpr int kMaxRun = 8;
+// The most bytes one input byte of a record can decode to: a 2-byte
+// back-reference yields at most 10.
+constexpr int64_t kMaxExpansion = 5;
+
+// Grows a buffer for bytes that come from a file; a failure is the class
+// library's out-of-memory error, not a bare bad_alloc.
+void SizeBuffer(std::vector<uint8_t>& V, int64_t N) {
+    try {
+        V.resize(static_cast<size_t>(N));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory for a record of " + std::to_string(N) + " bytes");
+    } catch (const std::length_error&) {
+        throw EOutOfMemory("Out of memory for a record of " + std::to_string(N) + " bytes");
+    }
+}
+
+// Reads up to Count bytes, going on after short reads; returns the count.
+int ReadUpTo(TStream& Src, uint8_t* Buffer, int Count) {
+    int Done = 0;
+    while (Done < Count) {
+        const int64_t N = Src.Read(Buffer + Done, Count - Done);
+        if (N <= 0) break;
+        Done += static_cast<int>(N);
+    }
+    return Done;
+}
+
+}  // namespace
+
+uint16_t Swap16(uint16_t Value) { return static_cast<uint16_t>(Value << 8 | Value >> 8); }
+
+uint32_t Swap32(uint32_t Value) {
+    return (Value << 24) | ((Value & 0xFF00) << 8) | ((Value >> 8) & 0xFF00) | (Value >> 24);
+}
+
+// ---- layout ------------------------------------------------------------------
+
+void TDocHeader::ReadFrom(TStream& Stream) {
+    uint8_t B[kDocHeaderSize];
+    Stream.ReadBuffer(B, sizeof B);
+    std::memcpy(Name, B, sizeof Name);
+    uint32_t* Words[] = {&AttrVersion, &CreationDate, &ModificationDate, &LastBackupDate,
+                         &ModificationNumber, &AppInfoID, &SortInfoID, &Type,
+                         &Creator, &UniqueIDSeed, &NextRecordListID};
+    for (int W = 0; W < 11; ++W) *Words[W] = GetBE32(B + 32 + 4 * W);
+    NumRecords = GetBE16(B + 76);
+}
+
+void TDocHeader::WriteTo(TStream& Stream) const {
+    uint8_t B[kDocHeaderSize];
+    std::memcpy(B, Name, sizeof Name);
+    const uint32_t Words[] = {AttrVersion, CreationDate, ModificationDate, LastBackupDate,
+                              ModificationNumber, AppInfoID, SortInfoID, Type,
+                              Creator, UniqueIDSeed, NextRecordListID};
+    for (int W = 0; W < 11; ++W) PutBE32(B + 32 + 4 * W, Words[W]);
+    PutBE16(B + 76, NumRecords);
+    Stream.WriteBuffer(B, sizeof B);
+}
+
+void TDocHeader::SetName(const std::string& AName) {
+    std::memset(Name, 0, sizeof Name);
+    const size_t N = std::min(AName.size(), sizeof Name - 1);
+    for (size_t I = 0; I < N && AName[I] != '\0'; ++I) Name[I] = AName[I];
+}
+
+TRecIndex::TRecIndex(TStream& Stream) {
+    uint8_t B[kDocRecIndexSize];
+    Stream.ReadBuffer(B, sizeof B);
+    Offset = GetBE32(B);
+    Attributes = B[4];
+    UniqueID = static_cast<uint32_t>(B[5]) << 16 | static_cast<uint32_t>(B[6]) << 8 | B[7];
+}
+
+void TDocRecord0::ReadFrom(TStream& Stream) {
+    uint8_t B[kDocRecord0Size];
+    Stream.ReadBuffer(B, sizeof B);
+    Version = GetBE16(B);
+    Reserved = GetBE16(B + 2);
+    TextLength = GetBE32(B + 4);
+    RecordCount = GetBE16(B + 8);
+    RecordSize = GetBE16(B + 10);
+    CurrentPosition = GetBE32(B + 12);
+}
+
+void TDocRecord0::WriteTo(TStream& Stream) const {
+    uint8_t B[kDocRecord0Size];
+    PutBE16(B, Version);
+    PutBE16(B + 2, Reserved);
+    PutBE32(B + 4, TextLength);
+    PutBE16(B + 8, RecordCount);
+    PutBE16(B + 10, RecordSize);
+    PutBE32(B + 12, CurrentPosition);
+    Stream.WriteBuffer(B, sizeof B);
+}
+
+// ---- the plain search ----------------------------------------------------------
+
+namespace {
+
+// The scan itself, on views so that the prefix of a block is not copied.
+int LastPosIn(std::string_view Sub, std::string_view S) {
+    if (Sub.empty()) return 0;
+    int Last = 0;
+    size_t From = 0;
+    for (;;) {
+        const size_t Hit = S.find(Sub, From);
+        if (Hit == std::string_view::npos) return Last;
+        Last = static_cast<int>(Hit) + 1;
+        From = Hit + Sub.size();
+    }
+}
+
+}  // namespace
+
+int LastPos(const std::string& Sub, const std::string& S) { return LastPosIn(Sub, S); }
+
+int LastPosBefore(const std::string& S, const std::string& Sub, int A) {
+    if (A < 0) return -1;
+    const size_t N = std::min(S.size(), static_cast<size_t>(A) + 1);
+    return LastPosIn(Sub, std::string_view(S).substr(0, N)) - 1;
+}
+
+std::string SubstrAt(const std::string& S, int A, int B) {
+    A = std::clamp(A, 0, static_cast<int>(S.size()));
+    B = std::clamp(B, A, static_cast<int>(S.size()));
+    return S.substr(static_cast<size_t>(A), static_cast<size_t>(B - A));
+}
+
+// ---- TBuf ----------------------------------------------------------------------
+
+TBuf::TBuf(int Size) : Data(static_cast<size_t>(std::max(Size, 0)), 0) {}
+
+TBuf::~TBuf() = default;
+
+int TBuf::SetData(const uint8_t* Bytes, int Count) {
+    Data.assign(Bytes, Bytes + Count);
+    return static_cast<int>(Data.size());
+}
+
+int TBuf::CleanText(int Next) {
+    const int Len = static_cast<int>(Data.size());
+    Work.resize(static_cast<size_t>(Len));
+    WorkLen = 0;
+    for (int I = 0; I < Len; ++I) {
+        const uint8_t C = Data[I];
+        if (C <= 0x08) continue;
+        if (C == 0x0D) {
+            const int After = I + 1 < Len ? Data[I + 1] : Next;
+            if (After == 0x0A) continue;  // the LF that follows stands for the pair
+            Work[WorkLen++] = 0x0A;
+            continue;
+        }
+        Work[WorkLen++] = C;
+    }
+    return SetData(Work.data(), WorkLen);
+}
+
+int TBuf::PutLiteral(uint8_t C) {
+    uint8_t* W = Work.data();
+    if (SpacePending) {
+        SpacePending = false;
+        if (C >= 0x40 && C <= 0x7F) {
+            W[WorkLen++] = static_cast<uint8_t>(C ^ 0x80);
+            return WorkLen;
+        }
+        W[WorkLen++] = 0x20;
+    } else if (C == 0x20) {
+        SpacePending = true;
+        return WorkLen;
+    }
+    if (C >= 0x80 || (C >= 0x01 && C <= 0x08)) W[WorkLen++] = 0x01;
+    W[WorkLen++] = C;
+    return WorkLen;
+}
+
+// The greedy coder. It grows the candidate T[i .. k-1] one byte at a time
+// while Search finds it in the bytes before i; at the first miss it emits
+// the longest candidate found (3 to 10 bytes) as a back-reference, or one
+// literal. After a literal the candidate keeps its length; a match may
+// never take in the block's last byte. Search(i, m) must answer exactly
+// LastPosBefore(T, T[i .. i+m-1], i - 1).
+template <class TSearch>
+int TBuf::CompressWith(TSearch& Search) {
+    const int Len = static_cast<int>(Data.size());
+    const uint8_t* T = Data.data();
+    // Two bytes per source byte at worst (an escaped byte, or a space that
+    // pairs with nothing and the escaped byte after it).
+    Work.resize(2 * static_cast<size_t>(Len) + 2);
+    WorkLen = 0;
+    SpacePending = false;
+    int I = 0, K = 1, Last = 0;
+    while (I != Len) {
+        const int M = K - I;
+        int B = -1;
+        bool Rejected = M > kMaxMatch || K == Len;
+        if (!Rejected) {
+            B = Search(I, M);
+            Rejected = B < 0 || I - B > kMaxDistance;
+        }
+        if (!Rejected) {
+            Last = B;
+        } else {
+            if (M < 4) {
+                PutLiteral(T[I]);
+                ++I;
+            } else {
+                const int L = M - 1;
+                if (SpacePending) {
+                    Work[WorkLen++] = 0x20;
+                    SpacePending = false;
+                }
+                const int D = (I - Last) * 8 + (L - 3);
+                Work[WorkLen++] = static_cast<uint8_t>(0x80 + (D >> 8));
+                Work[WorkLen++] = static_cast<uint8_t>(D & 0xFF);
+                I = K - 1;
+            }
+            Last = I;
+        }
+        if (K < Len) ++K;
+    }
+    if (SpacePending) {
+        Work[WorkLen++] = 0x20;
+        SpacePending = false;
+    }
+
+    // Second pass: runs of single escapes (0x01, x) merge into one token of
+    // up to 8 bytes. A 0x01 at a token start is always an escape, since the
+    // first pass escapes every literal 0x01-0x08.
+    std::vector<uint8_t> Out(static_cast<size_t>(WorkLen));
+    int O = 0;
+    for (int J = 0; J < WorkLen;) {
+        const uint8_t C = Work[J];
+        if (C >= 0x80 && C <= 0xBF) {
+            Out[O++] = C;
+            Out[O++] = Work[J + 1];
+            J += 2;
+        } else if (C == 0x01) {
+            const int Head = O++;
+            int Count = 0;
+            do {
+                Out[O++] = Work[J + 1];
+                J += 2;
+                ++Count;
+            } while (Count < kMaxRun && J < WorkLen && Work[J] == 0x01);
+            Out[Head] = static_cast<uint8_t>(Count);
+        } else {
+            Out[O++] = C;
+            ++J;
+        }
+    }
+    Out.resize(static_cast<size_t>(O));
+    Data.swap(Out);
+    // The work area stays allocated for the next block; its bytes are dead.
+    WorkLen = 0;
+    return static_cast<int>(Data.size());
+}
+
+int TBuf::Compress() {
+    if (Data.size() > static_cast<size_t>(TMatchFinder::kMaxBlock))
+        throw ERangeError("A DOC record holds at most 4096 bytes");
+    if (!FFinder) FFinder = std::make_unique<TMatchFinder>();
+    TMatchFinder& Finder = *FFinder;
+    Finder.Reset(Data.data(), static_cast<int>(Data.size()));
+    auto Search = [&Finder](int I, int M) { return Finder.LastHit(I, M); };
+    return CompressWith(Search);
+}
+
+int TBuf::CompressByScan() {
+    const std::string T(Data.begin(), Data.end());
+    auto Search = [&T](int I, int M) { return LastPosBefore(T, SubstrAt(T, I, I + M), I - 1); };
+    return CompressWith(Search);
+}
+
+// Decodes into a work area of five times the record: no token yields more
+// than five bytes per byte it takes. A broken token ends the decoding; the
+// bytes before it are kept and Damaged tells the caller.
+int TBuf::Decompress() {
+    const int64_t Len = static_cast<int64_t>(Data.size());
+    SizeBuffer(Work, Len * kMaxExpansion);
+    const uint8_t* D = Data.data();
+    uint8_t* W = Work.data();
+    int64_t J = 0, O = 0;
+    Damaged = false;
+    while (J < Len) {
+        const uint8_t C = D[J++];
+        if (C == 0x00 || (C >= 0x09 && C <= 0x7F)) {
+            W[O++] = C;
+        } else if (C <= 0x08) {
+            if (J + C > Len) {
+                Damaged = true;
+                break;
+            }
+            std::memcpy(W + O, D + J, C);
+            J += C;
+            O += C;
+        } else if (C >= 0xC0) {
+            W[O++] = 0x20;
+            W[O++] = static_cast<uint8_t>(C ^ 0x80);
+        } else {
+            if (J >= Len) {
+                Damaged = true;
+                break;
+            }
+            const int Word = C << 8 | D[J++];
+            const int Dist = (Word & 0x3FFF) >> 3;
+            const int N = (Word & 7) + 3;
+            if (Dist == 0 || Dist > O) {
+                Damaged = true;
+                break;
+            }
+            const uint8_t* From = W + O - Dist;
+            if (Dist >= N) {
+                std::memcpy(W + O, From, static_cast<size_t>(N));
+            } else {
+                // The copy overlaps its source: a short distance repeats bytes.
+                for (int X = 0; X < N; ++X) W[O + X] = From[X];
+            }
+            O += N;
+        }
+    }
+    WorkLen = static_cast<int32_t>(O);
+    Data.assign(W, W + O);
+    return static_cast<int>(Data.size());
+}
+
+int TBuf::LfToCrLf() {
+    const size_t Len = Data.size();
+    const size_t Lfs = static_cast<size_t>(std::count(Data.begin(), Data.end(), 0x0A));
+    if (Lfs == 0) return static_cast<int>(Len);
+    SizeBuffer(Work, static_cast<int64_t>(Len + Lfs));
+    size_t O = 0;
+    for (size_t I = 0; I < Len; ++I) {
+        if (Data[I] == 0x0A) Work[O++] = 0x0D;
+        Work[O++] = Data[I];
+    }
+    WorkLen = static_cast<int32_t>(O);
+    Data.assign(Work.begin(), Work.begin() + static_cast<std::ptrdiff_t>(O));
+    return static_cast<int>(Data.size());
+}
+
+// ---- whole files ---------------------------------------------------------------
+
+int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name,
+                bool Compress, bool IncludeBinary) {
+    try {
+        const int64_t S = Src.Size();
+        Src.SetPosition(0);
+        const int64_t Blocks = S / kDocRecordSize + (S % kDocRecordSize != 0 ? 1 : 0);
+        // A larger count would wrap the 16-bit record count: refuse the text
+        // before anything is written.
+        if (Blocks > kDocMaxTextRecords) return -1;
+        const int N = static_cast<int>(Blocks);
+
+        TDocHeader Header;
+        Header.SetName(Name);
+        Header.CreationDate = kDocFixedDate;
+        Header.ModificationDate = kDocFixedDate;
+        Header.Type = kDocTypeText;
+        Header.Creator = kDocCreatorReader;
+        Header.NumRecords = static_cast<uint16_t>(N + 1);
+        Header.WriteTo(Dst);
+
+        // The record list with provisional offsets (each block stored
+        // whole), then the gap; the loop below patches every offset.
+        const uint32_t Record0At = kDocHeaderSize + kDocRecIndexSize * (N + 1) + 2;
+        std::vector<uint8_t> List(static_cast<size_t>(kDocRecIndexSize) * (N + 1) + 2, 0);
+        for (int K = 0; K <= N; ++K) {
+            const uint32_t At = K == 0 ? Record0At
+                                       : Record0At + kDocRecord0Size + kDocRecordSize * static_cast<uint32_t>(K - 1);
+            PutBE32(List.data() + 8 * K, At);
+            PutBE32(List.data() + 8 * K + 4, kDocFirstUniqueID + static_cast<uint32_t>(K));
+        }
+        Dst.WriteBuffer(List.data(), static_cast<int64_t>(List.size()));
+
+        TDocRecord0 Record0;
+        Record0.Version = Compress ? 2 : 1;
+        Record0.TextLength = static_cast<uint32_t>(S);
+        Record0.RecordCount = static_cast<uint16_t>(N);
+        Record0.RecordSize = kDocRecordSize;
+        Record0.WriteTo(Dst);
+
+        // Blocks are read one ahead: the clean-up needs the byte after a
+        // block for a CR that ends it.
+        TBuf Buf;
+        std::vector<uint8_t> Cur(kDocRecordSize), Ahead(kDocRecordSize);
+        int CurLen = N > 0 ? ReadUpTo(Src, Cur.data(), kDocRecordSize) : 0;
+        for (int I = 0; I < N; ++I) {
+            const int64_t P = Dst.Position();
+            uint8_t At[4];
+            PutBE32(At, static_cast<uint32_t>(P));
+            Dst.SetPosition(kDocHeaderSize + kDocRecIndexSize * (I + 1));
+            Dst.WriteBuffer(At, 4);
+            Dst.SetPosition(P);
+            if (CurLen == 0) break;  // the source gave less than its size
+            const int AheadLen = I + 1 < N ? ReadUpTo(Src, Ahead.data(), kDocRecordSize) : 0;
+            Buf.SetData(Cur.data(), CurLen);
+            if (!IncludeBinary) Buf.CleanText(AheadLen > 0 ? Ahead[0] : -1);
+            if (Compress) Buf.Compress();
+            Dst.WriteBuffer(Buf.Data.data(), static_cast<int64_t>(Buf.Data.size()));
+            Cur.swap(Ahead);
+            CurLen = AheadLen;
+        }
+        return 0;
+    } catch (const std::exception&) {
+        // Stream that cannot grow, memory exhausted: Dst keeps what was
+        // written; the caller only learns that it failed.
+        return -1;
+    }
+}
+
+int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
+    TDocHeader Header;
+    Header.ReadFrom(Src);
+    if (Header.Creator != kDocCreatorReader || Header.Type != kDocTypeText) return 3;
+
+    std::vector<TRecIndex> Entries;
+    Entries.reserve(Header.NumRecords);
+    for (int K = 0; K < Header.NumRecords; ++K) Entries.emplace_back(Src);
+    if (Entries.empty()) throw EDocDamaged("The DOC database has no header record");
+
+    const int64_t Size = Src.Size();
+    Src.SetPosition(Entries[0].Offset);
+    TDocRecord0 Record0;
+    Record0.ReadFrom(Src);
+    const bool Compressed = Record0.Version == 2;
+
+    TBuf Buf;
+    const int Count = static_cast<int>(Entries.size());
+    for (int K = 1; K < Count; ++K) {
+        const int64_t Offset = Entries[K].Offset;
+        const int64_t End = K + 1 < Count ? static_cast<int64_t>(Entries[K + 1].Offset) : Size;
+        const int64_t Len = End - Offset;
+        if (Len < 0) throw ERangeError("DOC record " + std::to_string(K) + " has a negative length");
+        // Checked before the buffer is sized: a record never exceeds the image.
+        if (Offset + Len > Size) throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
+        SizeBuffer(Buf.Data, Len);
+        Src.SetPosition(Offset);
+        Src.ReadBuffer(Buf.Data.data(), Len);
+        if (Compressed) Buf.Decompress();
+        if (!Raw) Buf.LfToCrLf();
+        Dst.WriteBuffer(Buf.Data.data(), static_cast<int64_t>(Buf.Data.size()));
+        if (Compressed && Buf.Damaged)
+            throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
+    }
+    return 0;
+}
+
+bool IsDocFile(const std::string& FileName) {
+    TFileStream File(FileName, fmOpenRead);
+    uint8_t B[kDocHeaderSize];
+    const int Got = ReadUpTo(File, B, sizeof B);
+    if (Got < 68) return false;
+    return GetBE32(B + 60) == kDocTypeText && GetBE32(B + 64) == kDocCreatorReader;
+}

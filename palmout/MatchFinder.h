@@ -1,0 +1,77 @@
+// The PalmDOC coder's fast search: for a block of at most 4096 bytes it
+// answers, for the string T[i .. i+m-1] (1 <= m <= 10), the same start as
+// LastPosBefore(T, that string, i - 1) — the last hit of a left-to-right
+// scan of T[0 .. i-1] whose hits never overlap — at a constant cost per
+// byte instead of a rescan of the prefix per question.
+//
+// Why this works: the scan is stable under growth of the prefix. When one
+// byte joins the prefix, the only new occurrence of a string of length m is
+// the one ending at that byte, and it joins the string's chain of hits
+// exactly when it starts at or after the end of the chain's last hit. So
+// keeping "last hit" per distinct string up to date costs ten small steps
+// per byte (one per length).
+//
+// Distinct strings are named by the start of their first occurrence in the
+// block (with their length). Those names come from a walk down a trie of
+// the block's strings of up to 10 bytes, in which a node's child along the
+// bytes of its own first occurrence costs one comparison and every other
+// child sits in a small hash table. A position creates at most one table
+// entry: once its string is new, every longer one is new too.
+//
+// Owned by one TBuf and reused across blocks; tables are stamped with a
+// generation so no block clears them. Covered by the differential test in
+// tests/palmout/MakeDocCoderTest.cpp.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TMatchFinder {
+public:
+    // Longest block and longest string the finder answers for.
+    static constexpr int kMaxBlock = 4096;
+    static constexpr int kMaxLen = 10;
+
+    TMatchFinder();
+
+    // Starts a new block; T must stay valid and unchanged until the next
+    // Reset. Len at most kMaxBlock.
+    void Reset(const uint8_t* T, int Len);
+
+    // LastPosBefore(T, T[i .. i+m-1], i - 1): 0-based start or -1. Calls of
+    // one block must come with non-decreasing i; 1 <= m <= kMaxLen and
+    // i + m <= Len.
+    int LastHit(int i, int m) {
+        while (FPrefix < i) Grow();
+        while (FWalked <= i) Walk(FWalked++);
+        const int P = FRing[i & kRingMask][m];
+        if (P + m > i) return -1;  // even the first occurrence reaches into T[i..]
+        return FLastChain[m * kMaxBlock + P];
+    }
+
+private:
+    static constexpr int kRingMask = 15;       // holds positions i-10 .. i
+    static constexpr int kHashBits = 14;       // >= 2 x the most entries one block makes
+    static constexpr uint32_t kHashMask = (1u << kHashBits) - 1;
+
+    void Walk(int Q);  // names of the strings at Q, lengths 1 .. 10
+    void Grow();       // one more byte joins the prefix
+    int Child(int Node, uint8_t C, int Q);
+
+    const uint8_t* FT = nullptr;
+    int FLen = 0;
+    int FWalked = 0;  // positions 0 .. FWalked-1 have their names in FRing
+    int FPrefix = 0;  // FLastChain covers the prefix T[0 .. FPrefix-1]
+    uint32_t FGen = 0;
+    uint16_t FRing[kRingMask + 1][kMaxLen + 1] = {};
+    // Last hit per string, indexed length * kMaxBlock + first occurrence.
+    // Written first when the string's first occurrence joins the prefix, so
+    // a stale value of an earlier block is never read.
+    std::vector<int16_t> FLastChain;
+    uint32_t FRootGen[256] = {};
+    uint16_t FRoot[256] = {};
+    // Trie edges off the first-occurrence path: tag = generation << 24 |
+    // parent node << 8 | byte; the value is the child's first occurrence.
+    std::vector<uint32_t> FTag;
+    std::vector<uint16_t> FVal;
+};
