@@ -56,6 +56,14 @@ struct TRENode {
 // matches no character and every later stage still gets a node.
 inline constexpr TREChar RENoCharCode = 0xFFFC;
 
+// Limits against hostile patterns. The disjoint-making compares leaves
+// pairwise and a chain of n ranges that each overlap the next few hundred
+// splits into about n*n/4 records, which every later stage would then walk.
+// Real patterns have a few dozen leaves; past these limits a tree operation
+// raises ERegExpParser (SRETooComplex, position 0) instead.
+inline constexpr size_t REMaxLeafCount = 10000;    // leaves in LeafList
+inline constexpr size_t REMaxNodeCount = 200000;   // records of both lists
+
 class TREParseTree : public TObject {
 public:
     TREParseTree() = default;
@@ -71,6 +79,9 @@ public:
     // Owns the leaves, in order of creation, at most one per range. Read
     // freely; change only through the operations below.
     std::vector<std::unique_ptr<TRENode>> LeafList;
+
+    // Each operation that adds a record raises ERegExpParser (SRETooComplex)
+    // when the lists would pass REMaxLeafCount / REMaxNodeCount.
 
     // A new node of Kind with those children, owned by NodeList.
     TRENode* MakeInternalNode(TRENodeOp Kind, TRENode* Left, TRENode* Right);
@@ -109,15 +120,22 @@ private:
     // search without a scan (there is at most one leaf per range).
     std::unordered_map<uint32_t, TRENode*> FLeafIndex;
     size_t IndexOfLeaf(const TRENode* Leaf) const;
+    void CheckRoomFor(bool Leaf) const;
 };
 
 // The tree below Root as text, for tests: leaves "chr{61}" or
-// "chr{61-7A}" (hex codes), "head{5E}", "tail{24}", "cat{L R}" written
+// "chr{61-7A}" (hex codes, at least two digits), "head{5E}", "tail{24}", "cat{L R}" written
 // "cat{LR}", "alt{LR}", "star{L}", "emp", "nil" for a missing node. A node
 // reached more than once is written "#n=" + node at its first place and
 // "#n" after (n counts from 1 in order of first appearance). Iterative:
 // any depth.
 std::string DumpTree(const TRENode* Root);
 inline std::string DumpTree(const TREParseTree& Tree) { return DumpTree(Tree.Root); }
-// The ranges of LeafList in list order, space-separated ("B-C 1-9 E-FCFC").
+// The ranges of LeafList in list order, space-separated ("0B-0C 01-09").
 std::string DumpLeafList(const TREParseTree& Tree);
+// Checks what a finished parse hands on: Root set; every node reached from
+// it has a known kind and the children its kind needs and is owned by one
+// of the lists, every leaf reached is in LeafList, and the LeafList ranges
+// are valid and pairwise disjoint. Returns "" when all hold, else what
+// failed. For tests and the fuzzer.
+std::string CheckParseTree(const TREParseTree& Tree);

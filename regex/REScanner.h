@@ -68,6 +68,12 @@ inline constexpr char SRENFACannotHappen[] = "This cannot happen in TRE_NFA.Gene
 inline constexpr char SRENestingTooDeep[] =
     "\x8A\x87\x8C\xCA\x82\xCC\x93\xFC\x82\xEA\x8Eq\x82\xAA\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
 
+// Our own addition: a pattern whose parse tree would outgrow
+// REMaxLeafCount or REMaxNodeCount (see REParseTree.h); raised with
+// position 0, the pattern as a whole. 正規表現が複雑すぎます。
+inline constexpr char SRETooComplex[] =
+    "\x90\xB3\x8BK\x95\\\x8C\xBB\x82\xAA\x95\xA1\x8E" "G\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
+
 static_assert(sizeof(SREInvalidMBChar) - 1 == 30);
 static_assert(sizeof(SRENeedCharAfterBackslash) - 1 == 27);
 static_assert(sizeof(SREInvalidHexCode) - 1 == 30);
@@ -80,6 +86,10 @@ static_assert(sizeof(SRENeedRParen) - 1 == 22);
 static_assert(sizeof(SRENeedCharOrLParen) - 1 == 37);
 static_assert(sizeof(SREParseTreeFatal) - 1 == 27);
 static_assert(sizeof(SRENFACannotHappen) - 1 == 47);
+
+// The number of a message of the table above (1-12; 13 SRENestingTooDeep,
+// 14 SRETooComplex), 0 for any other text. For tests and diagnostics.
+int REMessageNumber(const std::string& Msg);
 
 // A malformed pattern (or dictionary entry, or replacement text).
 // ErrorPos is the 1-based byte position where the error was found, taken
