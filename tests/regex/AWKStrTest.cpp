@@ -1,0 +1,211 @@
+// TAWKStr: the replacement syntax on its own, then Match and GSub over the
+// edge cases of empty matches, anchors with both line separators, two-byte
+// characters and the text end, and the errors of a broken replacement.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/CP932.h"
+#include "regex/AWKStr.h"
+
+namespace {
+
+std::string Sjis(const char* Utf8) { return Utf8ToSjis(Utf8); }
+
+struct ReplCase {
+    const char* Repl;
+    const char* Want;  // with Matched = "M"
+};
+constexpr ReplCase kReplCases[] = {
+    {"[&]", "[M]"},
+    {"&&", "MM"},
+    {"", ""},
+    {"\\&", "&"},
+    {"\\\\&", "&"},      // \\& also gives a literal "&"
+    {"\\\\", "\\"},      // \\ gives one backslash
+    {"\\\\\\\\&", "\\&"},
+    {"\\r\\n", "\r\n"},
+    {"\\t\\b", "\t\b"},
+    {"\\x26", "M"},      // an "&" made by an escape is the matched text
+    {"\\046", "M"},
+    {"\\x41\\102", "AB"},
+    {"\\x12345", "45"},  // four digits at most; code 0x1234 keeps its low byte
+    {"\\q\\N", "qN"},
+};
+
+class TAWKStrTest : public ::testing::Test {
+protected:
+    // GSub's result and count for one pattern.
+    std::string Sub(const std::string& Pattern, const std::string& Repl, std::string Text, int* Count = nullptr) {
+        A.SetRegExp(Pattern);
+        const int N = A.GSub(Repl, Text);
+        if (Count) *Count = N;
+        return Text;
+    }
+    TAWKStr A{nullptr};
+};
+
+}  // namespace
+
+TEST(TAWKStrReplacement, ExpandsAmpersandsAndEscapes) {
+    for (const auto& C : kReplCases) {
+        SCOPED_TRACE(C.Repl);
+        EXPECT_EQ(TAWKStr::BuildReplacement(C.Repl, "M"), C.Want);
+    }
+}
+
+TEST(TAWKStrReplacement, LeavesTwoByteCharactersWithTrailByte5CAlone) {
+    // ソ is 0x83 0x5C: its trail byte must not escape the "&" after it.
+    const std::string So = "\x83\x5C";
+    EXPECT_EQ(TAWKStr::BuildReplacement(So + "&", "M"), So + "M");
+    EXPECT_EQ(TAWKStr::BuildReplacement("\\" + So, "M"), So);
+    EXPECT_EQ(TAWKStr::ExpandEscapes(So + "\\n"), So + "\n");
+    // Two escapes that make up one two-byte character.
+    EXPECT_EQ(TAWKStr::BuildReplacement("\\x82\\xA0", "M"), "\x82\xA0");
+}
+
+TEST(TAWKStrReplacement, ExpandEscapesKeepsAmpersands) {
+    EXPECT_EQ(TAWKStr::ExpandEscapes("a&\\&\\\\\\t"), "a&&\\\t");
+}
+
+TEST(TAWKStrReplacement, RaisesTheScannerErrorsForABrokenReplacement) {
+    struct Case {
+        std::string Repl;
+        const char* Message;
+    } Cases[] = {
+        {"a\\", SRENeedCharAfterBackslash},
+        {"\\xg", SREInvalidHexCode},
+        {"\\200000", SREInvalidOctCode},
+        {"a\x82", SREInvalidMBChar},
+        {"\\x82", SREInvalidMBChar},  // the escape leaves a lone lead byte
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Repl);
+        try {
+            TAWKStr::BuildReplacement(C.Repl, "M");
+            ADD_FAILURE() << "no error";
+        } catch (const ERegExpParser& E) {
+            EXPECT_EQ(E.Message(), C.Message);
+        }
+    }
+}
+
+TEST_F(TAWKStrTest, MatchGivesOneBasedPositionAndLength) {
+    struct Case {
+        const char* Pattern;
+        std::string Text;
+        int Result, Pos, Len;
+    } Cases[] = {
+        {"c", "abc", 3, 3, 1},
+        {"x", "abc", 0, 0, 0},
+        {"x*", "abc", 1, 1, 0},
+        {"x*", "", 1, 1, 0},
+        {"a", "", 0, 0, 0},
+        {"a|aa", "aab", 1, 1, 2},
+        {"b*", "abc", 1, 1, 0},       // leftmost wins over longer later
+        {"^b", "a\nb", 3, 3, 1},
+        {"^b", "a\r\nb", 4, 4, 1},
+        {"$", "abc", 4, 4, 0},        // only MatchEX knows "$": it was chosen
+        {"$", "ab\r\ncd", 3, 3, 0},
+        {"", "abc", 1, 1, 0},
+        {"\x82\xA2", "\x82\xA0\x82\xA2", 3, 3, 2},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Pattern);
+        A.SetRegExp(C.Pattern);
+        int Pos = -1, Len = -1;
+        EXPECT_EQ(A.Match(C.Text, Pos, Len), C.Result);
+        EXPECT_EQ(Pos, C.Pos);
+        EXPECT_EQ(Len, C.Len);
+    }
+}
+
+struct GSubCase {
+    const char* Pattern;
+    TMatchCORE_LineSeparator Sep;
+    std::string Text;
+    const char* Repl;
+    std::string Want;
+    int Count;
+};
+const GSubCase kGSubCases[] = {
+    {"b", mcls_CRLF, "abcb", "[&]", "a[b]c[b]", 2},
+    {"x*", mcls_CRLF, "ab", "R", "RaRb", 2},
+    {"x*", mcls_CRLF, "", "R", "R", 1},
+    {"a", mcls_CRLF, "", "R", "", 0},
+    {"a", mcls_CRLF, "bcd", "R", "bcd", 0},
+    {"a*", mcls_CRLF, "baaac", "<&>", "<>b<aaa><>c", 3},
+    {"$", mcls_CRLF, "a\r\nb", "R", "aR\r\nbR", 2},
+    {"$", mcls_LF, "a\r\nb", "R", "a\rR\nbR", 2},
+    {"$", mcls_CRLF, "a\r", "R", "aR\r", 1},  // a CR at the end goes alone
+    {"^", mcls_CRLF, "a\nb", "R", "Ra\nRb", 2},
+    {"^", mcls_LF, "a\nb", "R", "Ra\nRb", 2},
+    {"^", mcls_CRLF, "a\r\nb", "R", "Ra\r\nRb", 2},
+    {"^a", mcls_CRLF, "aa\naa", "X", "Xa\nXa", 2},  // no line head after a match
+    {"x*", mcls_CRLF, "\x82\xA0" "b", "R", "R\x82\xA0Rb", 2},
+    {"x*", mcls_CRLF, "a\x82", "R", "RaR\x82", 2},  // lone lead byte at the end
+    {"&lt;", mcls_CRLF, "a&lt;b&lt;", "<", "a<b<", 2},
+    {"&#[0-9]+;", mcls_CRLF, "&#1;x&#23;", "", "x", 2},
+    {"b", mcls_CRLF, "abcb", "\\&", "a&c&", 2},
+    {"b", mcls_CRLF, "abcb", "\\r\\n", "a\r\nc\r\n", 2},
+    {"b", mcls_CRLF, "abcb", "\\x26\\x26", "abbcbb", 2},
+    {"b", mcls_CRLF, std::string("ab\0b", 4), "R", std::string("aR\0b", 4), 1},  // ends at the NUL
+};
+
+TEST_F(TAWKStrTest, GSubReplacesEveryMatchLeftToRight) {
+    for (const auto& C : kGSubCases) {
+        SCOPED_TRACE(std::string(C.Pattern) + " on " + C.Text);
+        A.LineSeparator = C.Sep;
+        int Count = -1;
+        EXPECT_EQ(Sub(C.Pattern, C.Repl, C.Text, &Count), C.Want);
+        EXPECT_EQ(Count, C.Count);
+    }
+}
+
+TEST_F(TAWKStrTest, BrokenReplacementLeavesTheTextUnchanged) {
+    A.SetRegExp("b");
+    std::string Text = "abc";
+    EXPECT_THROW(A.GSub("x\\", Text), ERegExpParser);
+    EXPECT_EQ(Text, "abc");
+    // Without a match the replacement is never read.
+    A.SetRegExp("z");
+    EXPECT_EQ(A.GSub("x\\", Text), 0);
+    EXPECT_EQ(Text, "abc");
+}
+
+TEST_F(TAWKStrTest, BrokenPatternLeavesTheEmptyPatternInForce) {
+    A.SetRegExp("$");
+    EXPECT_THROW(A.SetRegExp("(a"), ERegExpParser);
+    EXPECT_EQ(A.RegExp(), "");
+    int Pos, Len;
+    EXPECT_EQ(A.Match("abc", Pos, Len), 1);
+    EXPECT_EQ(Len, 0);
+    std::string Text = "ab";
+    EXPECT_EQ(A.GSub("-", Text), 2);
+    EXPECT_EQ(Text, "-a-b");
+}
+
+TEST_F(TAWKStrTest, DictionarySwitchesRecompileThePatternInForce) {
+    EXPECT_FALSE(A.GetUseFuzzyCharDic());
+    EXPECT_FALSE(A.GetUseSynonymDic());
+    A.SetRegExp("ab");
+    int Pos, Len;
+    const std::string Wide = Sjis("xＡｂ");
+    EXPECT_EQ(A.Match(Wide, Pos, Len), 0);
+    A.SetUseFuzzyCharDic(true);
+    EXPECT_EQ(A.RegExp(), "ab");  // the text as assigned, not as rewritten
+    EXPECT_EQ(A.Match(Wide, Pos, Len), 2);
+    EXPECT_EQ(Len, 4);
+    A.SetUseFuzzyCharDic(false);
+    EXPECT_EQ(A.Match(Wide, Pos, Len), 0);
+    // The synonym list is empty: switching it on changes nothing.
+    A.SetUseSynonymDic(true);
+    EXPECT_EQ(A.Match("xab", Pos, Len), 2);
+}
+
+TEST_F(TAWKStrTest, CreatedWithCRLFAndTheFuzzyDictionaryListed) {
+    EXPECT_EQ(A.LineSeparator, mcls_CRLF);
+    EXPECT_EQ(A.RegExp(), "");
+    ASSERT_EQ(A.GetFuzzyCharDicList().size(), 1u);
+    EXPECT_EQ(A.GetFuzzyCharDicList()[0], FuzzyCharDic);
+}
