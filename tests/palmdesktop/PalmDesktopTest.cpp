@@ -12,10 +12,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/Library.h"
+#include "tests/palmout/AutoInstTestEnv.h"
 
 namespace fs = std::filesystem;
 using namespace PalmDesktop;
@@ -39,36 +39,21 @@ Fn Bind(const char* Library, const char* Name) {
     return reinterpret_cast<Fn>(GetProcAddress(H, Name));
 }
 
-class PalmDesktopStandIn : public ::testing::Test {
+class PalmDesktopStandIn : public TPalmEnv {
 protected:
     void SetUp() override {
-        char Templ[] = "/tmp/palmdesktop-XXXXXX";
-        ASSERT_NE(::mkdtemp(Templ), nullptr);
-        Dir = Templ;
+        TPalmEnv::SetUp();
         Core = Dir + "/core";
-        ::setenv("QUILLET_REGISTRY", (Dir + "/registry").c_str(), 1);
-        Write(Dir + "/registry", "[Software\\U.S. Robotics\\Pilot Desktop\\Core]\nPath=" + Core + "\n");
+        SetRegistry("[Software\\U.S. Robotics\\Pilot Desktop\\Core]\nPath=" + Core + "\n");
         fs::create_directories(Core);
-        Write(Core + "/Users.txt",
-              "# index\tid\tname\tfolder\n"
-              "0\t1001\tTaro\tTaroT\n"
-              "1\t1002\t" + kSoftUtf8 + "\t" + kSoftUtf8 + "\n"
-              "2\t1003\tEscaper\t../escape\n"
-              "3\t1004\tSlash\ta/b\n"
-              "4\t1005\tDot\t.\n");
+        WriteFile(Core + "/Users.txt",
+                  "# index\tid\tname\tfolder\n"
+                  "0\t1001\tTaro\tTaroT\n"
+                  "1\t1002\t" + kSoftUtf8 + "\t" + kSoftUtf8 + "\n"
+                  "2\t1003\tEscaper\t../escape\n"
+                  "3\t1004\tSlash\ta/b\n"
+                  "4\t1005\tDot\t.\n");
         ASSERT_NE(Install = Bind<TPltInstallFile>("Instaide.DLL", "PltInstallFile"), nullptr);
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLET_REGISTRY");
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
-    static void Write(const std::string& Name, const std::string& Bytes) {
-        std::ofstream(Name, std::ios::binary) << Bytes;
-    }
-    static std::string Read(const std::string& Name) {
-        std::ifstream In(Name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), {});
     }
     // Every file below the temporary folder, other than the setup's own.
     std::vector<std::string> Files() const {
@@ -80,12 +65,12 @@ protected:
         std::sort(Out.begin(), Out.end());
         return Out;
     }
-    std::string Dir, Core;
+    std::string Core;
     TPltInstallFile Install = nullptr;
 };
 
 TEST_F(PalmDesktopStandIn, UsersFileSkipsDamagedLines) {
-    Write(Core + "/Users.txt",
+    WriteFile(Core + "/Users.txt",
           "0\t1001\tTaro\tTaroT\n"
           "x\t1002\tBadIndex\tF\n"
           "1\t0\tZeroId\tF\n"
@@ -147,7 +132,7 @@ TEST_F(PalmDesktopStandIn, LibrariesAnswerUsersByIndexAndId) {
     int32_t PathSize = 255;
     EXPECT_EQ(CorePathFn(Path, &PathSize), 0);
     EXPECT_EQ(Path, Core);
-    Write(Dir + "/registry", "");
+    SetRegistry("");
     EXPECT_EQ(CorePathFn(Path, &PathSize), -1);
     EXPECT_STREQ(Path, "");
     EXPECT_EQ(Count(), 0);
@@ -155,21 +140,21 @@ TEST_F(PalmDesktopStandIn, LibrariesAnswerUsersByIndexAndId) {
 
 TEST_F(PalmDesktopStandIn, InstallQueuesACopyInTheUsersInstallFolder) {
     const std::string Src = Dir + "/BOOK.PDB";
-    Write(Src, std::string("new\0bytes", 9));
+    WriteFile(Src, std::string("new\0bytes", 9));
     ASSERT_EQ(Install(kSoft.c_str(), Src.c_str()), qrQueued);
     const std::string Queued = Core + "/" + kSoftUtf8 + "/Install/BOOK.PDB";
-    EXPECT_EQ(Read(Queued), std::string("new\0bytes", 9));
+    EXPECT_EQ(ReadFile(Queued), std::string("new\0bytes", 9));
     // An older copy is replaced; the source stays where it was.
-    Write(Src, "newer");
+    WriteFile(Src, "newer");
     ASSERT_EQ(Install(kSoft.c_str(), Src.c_str()), qrQueued);
-    EXPECT_EQ(Read(Queued), "newer");
+    EXPECT_EQ(ReadFile(Queued), "newer");
     EXPECT_EQ(Files(), (std::vector<std::string>{"/BOOK.PDB", "/core/" + kSoftUtf8, "/core/" + kSoftUtf8 + "/Install",
                                                  "/core/" + kSoftUtf8 + "/Install/BOOK.PDB"}));
 }
 
 TEST_F(PalmDesktopStandIn, InstallRefusesWithoutLeavingAnything) {
     const std::string Src = Dir + "/BOOK.PDB";
-    Write(Src, "text");
+    WriteFile(Src, "text");
     fs::create_directories(Dir + "/AFolder");
     struct Case {
         const char* User;
@@ -194,7 +179,7 @@ TEST_F(PalmDesktopStandIn, InstallRefusesWithoutLeavingAnything) {
         EXPECT_EQ(Files(), (std::vector<std::string>{"/AFolder", "/BOOK.PDB"}));
     }
     EXPECT_EQ(Install("Taro", nullptr), qrBadArgument);
-    Write(Dir + "/registry", "");
+    SetRegistry("");
     EXPECT_EQ(Install("Taro", Src.c_str()), qrNoCoreFolder);
 }
 
@@ -207,7 +192,7 @@ std::vector<std::string> Names(const std::string& Folder) {
 TEST_F(PalmDesktopStandIn, FailedCopyLeavesNoPartialFile) {
     const std::string Src = Dir + "/BOOK.PDB";
     const std::string Inbox = Core + "/TaroT/Install";
-    Write(Src, std::string(100000, 'x'));
+    WriteFile(Src, std::string(100000, 'x'));
     fs::create_directories(Inbox);
 
     // The disk "fills up" half-way through the copy: a child process whose

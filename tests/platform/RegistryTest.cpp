@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/Directories.h"
 #include "platform/SjisBuffer.h"
 #include "platform/SysUtils.h"
+#include "tests/palmout/AutoInstTestEnv.h"
 
 namespace {
 
@@ -17,25 +17,10 @@ namespace {
 const std::string kSoft = "\x83\x5C\x83\x74\x83\x67";
 const std::string kSoftUtf8 = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88";
 
-class Registry : public ::testing::Test {
+class Registry : public TPalmEnv {
 protected:
-    void SetUp() override {
-        char Templ[] = "/tmp/registry-XXXXXX";
-        ASSERT_NE(::mkdtemp(Templ), nullptr);
-        Dir = Templ;
-        File = Dir + "/registry";
-        ::setenv("QUILLET_REGISTRY", File.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("QUILLET_REGISTRY");
-        std::error_code Ignored;
-        std::filesystem::remove_all(Dir, Ignored);
-    }
-    void Write(const std::string& Text) const { std::ofstream(File, std::ios::binary) << Text; }
-    std::string Read() const {
-        std::ifstream In(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), {});
-    }
+    void Write(const std::string& Text) const { WriteFile(RegistryFile, Text); }
+    std::string Read() const { return ReadFile(RegistryFile); }
     // The value's text, or "<missing>".
     static std::string Query(const char* KeyPath, const char* Name, uint32_t BufferSize = 256) {
         HKEY Key = nullptr;
@@ -47,7 +32,6 @@ protected:
         if (R == ERROR_FILE_NOT_FOUND) return "<missing>";
         return Buf.substr(0, Buf.find('\0'));
     }
-    std::string Dir, File;
 };
 
 TEST_F(Registry, MissingFileIsAnEmptyRegistry) {
@@ -158,8 +142,8 @@ TEST_F(Registry, FallsBackToTheSecondRootOnlyWhenTheFirstDoesNotOpen) {
 }
 
 TEST_F(Registry, SetStringValueEditsTheFileInPlace) {
-    ::setenv("QUILLET_REGISTRY", (Dir + "/new/folder/registry").c_str(), 1);
-    File = Dir + "/new/folder/registry";
+    RegistryFile = Dir + "/new/folder/registry";
+    ::setenv("QUILLET_REGISTRY", RegistryFile.c_str(), 1);
     RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Core", "Path", "/core");
     RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Preferences", "LastUserName", kSoft);
     EXPECT_EQ(Query("Software\\U.S. Robotics\\Pilot Desktop\\Preferences", "LastUserName"), kSoft);
@@ -221,7 +205,7 @@ TEST_F(Registry, ForceDirectoriesMakesEveryMissingFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(Dir + "/a/b/c"));
     ForceDirectories(Dir + "/a/b");  // there already
     Write("x");
-    EXPECT_THROW(ForceDirectories(File + "/sub"), EFCreateError);
+    EXPECT_THROW(ForceDirectories(RegistryFile + "/sub"), EFCreateError);
 }
 
 }  // namespace
