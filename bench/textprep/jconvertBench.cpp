@@ -1,0 +1,140 @@
+// Throughput of the character-code converters and of DetectCode on 16 MiB
+// texts, beside a plain copy of the same bytes measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "textprep/jconvert.h"
+
+namespace {
+
+constexpr size_t kSize = 16u << 20;
+
+// Sentences with hiragana, kanji, half-width katakana (with voiced marks),
+// full-width katakana, ASCII and full-width punctuation, in Shift-JIS.
+const char* const kSentences[] = {
+    // 吾輩は猫である。名前はまだ無い。
+    "\x8C\xE1\x94y\x82\xCD\x94L\x82\xC5\x82\xA0\x82\xE9\x81" "B\x96\xBC\x91O\x82\xCD\x82\xDC\x82\xBE\x96\xB3\x82\xA2\x81" "B",
+    // ﾃﾞｰﾀﾍﾞｰｽをﾊﾟｿｺﾝから送ります。
+    "\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x82\xF0\xCA\xDF\xBF\xBA\xDD\x82\xA9\x82\xE7\x91\x97\x82\xE8\x82\xDC\x82\xB7\x81" "B",
+    // Palm DOC 形式の電子書籍を作成します（Ver1.22）。
+    "Palm DOC \x8C`\x8E\xAE\x82\xCC\x93" "d\x8Eq\x8F\x91\x90\xD0\x82\xF0\x8D\xEC\x90\xAC\x82\xB5\x82\xDC\x82\xB7\x81iVer1.22\x81j\x81" "B",
+    // どこで生れたかとんと見当がつかぬ。
+    "\x82\xC7\x82\xB1\x82\xC5\x90\xB6\x82\xEA\x82\xBD\x82\xA9\x82\xC6\x82\xF1\x82\xC6\x8C\xA9\x93\x96\x82\xAA\x82\xC2\x82\xA9\x82\xCA\x81" "B",
+    // ｶﾀｶﾅとカタカナ、漢字と ASCII text が混ざった行です。
+    "\xB6\xC0\xB6\xC5\x82\xC6\x83J\x83^\x83J\x83i\x81" "A\x8A\xBF\x8E\x9A\x82\xC6 ASCII text \x82\xAA\x8D\xAC\x82\xB4\x82\xC1\x82\xBD\x8Ds\x82\xC5\x82\xB7\x81" "B",
+};
+
+// Lines of two or three sentences, CR LF after each, up to kSize bytes
+// (cut at a line end).
+const std::string& SjisText() {
+    static const std::string Text = [] {
+        std::string T;
+        T.reserve(kSize + 256);
+        size_t K = 0;
+        while (T.size() < kSize) {
+            const size_t Count = 2 + K % 2;
+            for (size_t J = 0; J < Count; ++J)
+                T += kSentences[(K + J * 3) % std::size(kSentences)];
+            T += "\r\n";
+            ++K;
+        }
+        return T;
+    }();
+    return Text;
+}
+
+const std::string& EucText() {
+    static const std::string Text = SjisToEuc(SjisText());
+    return Text;
+}
+
+const std::string& JisText() {
+    static const std::string Text = SjisToJis(SjisText());
+    return Text;
+}
+
+// 16 MiB of EUC-JP pairs that fit Shift-JIS as well, so the scan stays
+// undecided to the end. Lines of 40 pairs end in CR LF.
+// ByteRules picks pairs (first 0xE0-0xEF, second 0xE0-0xFC) that the
+// scan's eight-byte skip does not cover, so every pair goes through the
+// rules one at a time.
+std::string UndecidedText(bool ByteRules) {
+    std::string T;
+    T.reserve(kSize + 128);
+    uint32_t Seed = 12345;
+    auto Next = [&](uint8_t Lo, uint8_t Hi) {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<char>(Lo + (Seed >> 16) % (Hi - Lo + 1));
+    };
+    while (T.size() < kSize) {
+        for (int K = 0; K < 40; ++K) {
+            if (ByteRules) {
+                T += Next(0xE0, 0xEF);
+                T += Next(0xE0, 0xFC);
+            } else {
+                T += Next(0xA1, 0xEF);  // kana and kanji rows 16-79
+                T += Next(0xA1, 0xDF);
+            }
+        }
+        T += "\r\n";
+    }
+    return T;
+}
+
+void Run(benchmark::State& State, const std::string& In, std::string (*Fn)(std::string_view)) {
+    for (auto _ : State) {
+        std::string Out = Fn(In);
+        benchmark::DoNotOptimize(Out.data());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
+}
+
+// Baselines: memcpy into a buffer kept between iterations, and a copy into
+// a fresh string (what a converter that returns a new text pays at least).
+void BM_jconvert_Memcpy(benchmark::State& State) {
+    const std::string& In = SjisText();
+    std::vector<char> Buf(In.size());
+    for (auto _ : State) {
+        std::memcpy(Buf.data(), In.data(), In.size());
+        benchmark::ClobberMemory();
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
+}
+BENCHMARK(BM_jconvert_Memcpy);
+
+void BM_jconvert_StringCopy(benchmark::State& State) {
+    const std::string& In = SjisText();
+    for (auto _ : State) {
+        std::string Out(In);
+        benchmark::DoNotOptimize(Out.data());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
+}
+BENCHMARK(BM_jconvert_StringCopy);
+
+void BM_jconvert_SjisToEuc(benchmark::State& State) { Run(State, SjisText(), SjisToEuc); }
+BENCHMARK(BM_jconvert_SjisToEuc);
+void BM_jconvert_EucToSjis(benchmark::State& State) { Run(State, EucText(), EucToSjis); }
+BENCHMARK(BM_jconvert_EucToSjis);
+void BM_jconvert_JisToSjis(benchmark::State& State) { Run(State, JisText(), JisToSjis); }
+BENCHMARK(BM_jconvert_JisToSjis);
+void BM_jconvert_SjisToJis(benchmark::State& State) { Run(State, SjisText(), SjisToJis); }
+BENCHMARK(BM_jconvert_SjisToJis);
+
+void DetectUndecided(benchmark::State& State, bool ByteRules) {
+    const std::string In = UndecidedText(ByteRules);
+    if (DetectCode(In) != jcEucOrSjis)
+        State.SkipWithError("text does not stay undecided");
+    for (auto _ : State)
+        benchmark::DoNotOptimize(DetectCode(In));
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
+}
+void BM_jconvert_DetectCodeUndecided(benchmark::State& State) { DetectUndecided(State, false); }
+BENCHMARK(BM_jconvert_DetectCodeUndecided);
+void BM_jconvert_DetectCodeUndecidedByteRules(benchmark::State& State) { DetectUndecided(State, true); }
+BENCHMARK(BM_jconvert_DetectCodeUndecidedByteRules);
+
+}  // namespace

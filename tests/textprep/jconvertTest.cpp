@@ -1,0 +1,529 @@
+// Character-code detection and conversion: the scan's rules one by one,
+// each converter's byte examples, cut-off pairs, round trips over every
+// JIS X 0208 code and every half-width katakana, and the fast paths checked
+// against plain one-character-at-a-time versions of the rules.
+#include "textprep/jconvert.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/CP932.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Hex(const std::string& S) {
+    static const char* const D = "0123456789ABCDEF";
+    std::string R;
+    for (unsigned char C : S) {
+        if (!R.empty())
+            R += ' ';
+        R += D[C >> 4];
+        R += D[C & 15];
+    }
+    return R;
+}
+
+const std::string EscKanji = "\x1B$B";
+const std::string EscRoman = "\x1B(J";
+
+// ---- DetectCode ------------------------------------------------------------------
+
+struct DetectCase {
+    const char* Name;
+    std::string Text;
+    TJapaneseCode Code;
+};
+
+const std::vector<DetectCase> kDetectCases = {
+    {"empty", ""s, jcAscii},
+    {"one byte", "\x82"s, jcAscii},
+    {"only high byte is the last", "abc\x82"s, jcAscii},
+    {"plain ASCII", "Hello\r\n"s, jcAscii},
+    // escapes
+    {"ESC $ B alone", "\x1B$B"s, jcJis},
+    {"ESC $ @", "\x1B$@abc"s, jcJisOld},
+    {"ESC ( B decides nothing", "\x1B(Babc"s, jcAscii},
+    {"ESC $ cut off", "\x1B$"s, jcAscii},
+    {"ESC $ other", "\x1B$Aabc"s, jcAscii},
+    // binary pre-check and rule 2
+    {"0x00 first", "\x00" "a"s, jcBinary},
+    {"0x07 first", "\x07" "ab"s, jcBinary},
+    {"0x08 is no control", "\x08" "ab"s, jcAscii},
+    {"0xFF first", "\xFF" "a"s, jcBinary},
+    {"0x00 as last byte", "a\x00"s, jcAscii},
+    {"0xFF as last byte", "ab\xFF"s, jcAscii},
+    {"0x00 at byte 512", std::string(511, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 after 512 as first byte", std::string(600, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 after 512 as second byte", std::string(600, 'a') + "\x8E\x00" "b"s, jcAscii},
+    {"0x00 after 512 once decided", std::string(600, 'a') + "\x82\xA0\x00" "b"s, jcSjis},
+    // rule 4
+    {"Shift-JIS lead 0x82", "\x82\xA0"s, jcSjis},
+    {"Shift-JIS lead 0x8F", "\x8F\xA1"s, jcSjis},
+    // rule 5
+    {"0x8E then 0x40", "\x8E\x40"s, jcSjis},
+    {"0x8E then 0xE0", "\x8E\xE0"s, jcSjis},
+    {"0x8E then kana", "\x8E\xB6"s, jcEucOrSjis},
+    {"0x8E then 0xFD", "\x8E\xFDz"s, jcAscii},
+    {"0x8E then 0x30", "\x8E\x30z"s, jcAscii},
+    // rule 6
+    {"EUC pair A4 A2", "\xA4\xA2"s, jcEucOrSjis},
+    {"EUC pair A4 F0", "\xA4\xF0"s, jcEuc},
+    {"kana then ASCII", "\xB6" "a"s, jcSjis},
+    {"kana then 0xA0", "\xB6\xA0z"s, jcAscii},
+    {"kana then 0xFF", "\xB6\xFF"s, jcAscii},
+    {"look-ahead finds 0x82", "\xA4\xE0\xA4\x82"s, jcSjis},
+    {"look-ahead finds 0xFD", "\xA4\xE0\xA4\xFD"s, jcEuc},
+    {"look-ahead runs to the end", "\xA4\xE0\xA4\xA2\xA4"s, jcEucOrSjis},
+    {"look-ahead stops below 0x40", "\xA4\xE0\r\x82\xA0"s, jcSjis},
+    {"look-ahead's stop byte is skipped", "\xA4\xE0\x1B$B"s, jcEucOrSjis},
+    {"same ESC seen without look-ahead", "\xA4\xA2\x1B$B"s, jcJis},
+    {"look-ahead reads single bytes", "\xA4\xE0\xA1\x8E\xA1"s, jcEucOrSjis},
+    // rule 7
+    {"0xF0 first", "\xF0\xA1"s, jcEuc},
+    // rule 8
+    {"0xE0 then 0x40", "\xE0\x40"s, jcSjis},
+    {"0xE0 then 0xFD", "\xE0\xFD"s, jcEuc},
+    {"0xE0 then 0xA1", "\xE0\xA1"s, jcEucOrSjis},
+    {"0xE0 then 0xFF", "\xE0\xFF"s, jcAscii},
+    // rule 9
+    {"0x80 decides nothing", "\x80\x82\xA0"s, jcSjis},
+    {"0xA0 decides nothing", "\xA0z"s, jcAscii},
+    // order
+    {"first decisive byte wins", "\x82\xA0\xA4\xF0"s, jcSjis},
+    {"undecided then decisive", "\xA4\xA2\xF0\xA1"s, jcEuc},
+};
+
+TEST(DetectCode, FollowsEachRuleOfTheScan) {
+    for (const auto& C : kDetectCases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(DetectCode(C.Text), C.Code) << Hex(C.Text);
+    }
+}
+
+TEST(DetectCode, StaysUndecidedOverLongRunsOfSharedPairs) {
+    std::string T;
+    for (int K = 0; K < 3000; ++K) {
+        T += (K % 3 == 0) ? "\xE5\xFC" : "\xA4\xA2";
+        if (K % 41 == 40)
+            T += "\r\n";
+    }
+    EXPECT_EQ(DetectCode(T), jcEucOrSjis);
+    EXPECT_EQ(DetectCode(T + "\x82\xA0"), jcSjis);
+    EXPECT_EQ(DetectCode(T + "\xA4\xF0"), jcEuc);
+    EXPECT_EQ(DetectCode(T + "\xA4\xA2\xF0"), jcEucOrSjis) << "the last byte is never a first byte";
+}
+
+// ---- converters ------------------------------------------------------------------
+
+struct ConvCase {
+    const char* Name;
+    std::string (*Fn)(std::string_view);
+    std::string In, Out;
+};
+
+const std::vector<ConvCase> kConvCases = {
+    // reading JIS
+    {"JisToSjis simple", JisToSjis, "\x1B$B\x24\x22\x1B(B"s, "\x82\xA0"s},
+    {"JisToSjis escapes in a row", JisToSjis, "\x1B(B\x1B$B\x24\x22"s, "\x82\xA0"s},
+    {"JisToSjis old kanji escape", JisToSjis, "a\x1B$@\x30\x21\x1B(Jb"s, "a\x88\x9F" "b"s},
+    {"JisToSjis ESC ( I copies bytes", JisToSjis, "\x1B(I\x31\x32"s, "\x31\x32"s},
+    {"JisToSjis pairs take line ends", JisToSjis, "\x1B$B\r\n"s, "\x77\x29"s},
+    {"JisToSjis ESC as second byte pairs", JisToSjis, "\x1B$B\x24\x1B"s, "\x82\x99"s},
+    {"JisToSjis cut-off escape", JisToSjis, "a\x1B$"s, "a"s},
+    {"JisToSjis lone ESC", JisToSjis, "a\x1B"s, "a"s},
+    {"JisToSjis half pair at end kept", JisToSjis, "\x1B$B\x24\x22\x24"s, "\x82\xA0\x24"s},
+    {"JisToSjis keeps 0 bytes", JisToSjis, "a\x00" "b"s, "a\x00" "b"s},
+    {"JisToEuc", JisToEuc, "\x1B$B\x24\x22\x1B(Bz"s, "\xA4\xA2z"s},
+    {"JisToEuc copies other bytes in kanji mode", JisToEuc, "\x1B$B\x24\r\x7F"s, "\xA4\r\x7F"s},
+    // reading EUC-JP
+    {"EucToSjis pair", EucToSjis, "\xA4\xA2"s, "\x82\xA0"s},
+    {"EucToSjis kana stays half-width", EucToSjis, "\x8E\xB6\x8E\xDE"s, "\xB6\xDE"s},
+    {"EucToSjis 0x8F pairs", EucToSjis, "\x8F\xA1"s, "\x78\x40"s},
+    {"EucToSjis copies 0x80 and 0xFF", EucToSjis, "\x80\xFF" "a"s, "\x80\xFF" "a"s},
+    {"EucToSjis lone first byte kept", EucToSjis, "a\xA4"s, "a\xA4"s},
+    {"EucToSjis lone 0x8E kept", EucToSjis, "a\x8E"s, "a\x8E"s},
+    // reading Shift-JIS
+    {"SjisToEuc pair", SjisToEuc, "\x82\xA0"s, "\xA4\xA2"s},
+    {"SjisToEuc kana", SjisToEuc, "\xB6\xDE"s, "\x8E\xB6\x8E\xDE"s},
+    {"SjisToEuc keeps 0 bytes", SjisToEuc, "a\x00" "b"s, "a\x00" "b"s},
+    {"SjisToEuc lone lead kept", SjisToEuc, "a\x82"s, "a\x82"s},
+    // writing JIS
+    {"SjisToJis vu", SjisToJis, "\xB3\xDE"s, EscKanji + "\x25\x74"},
+    {"SjisToJis pa", SjisToJis, "\xCA\xDF"s, EscKanji + "\x25\x51"},
+    {"SjisToJis lone voiced mark", SjisToJis, "\xDE"s, EscKanji + "\x21\x2B"},
+    {"SjisToJis ga", SjisToJis, "\xB6\xDE"s, EscKanji + "\x25\x2C"},
+    {"SjisToJis a takes no mark", SjisToJis, "\xB1\xDE"s, EscKanji + "\x25\x22\x21\x2B"},
+    {"SjisToJis ka takes no semi-voiced mark", SjisToJis, "\xB6\xDF"s, EscKanji + "\x25\x2B\x21\x2C"},
+    {"SjisToJis switches back with ESC ( J", SjisToJis, "\x82\xA0\r\nb"s, EscKanji + "\x24\x22" + EscRoman + "\r\nb"},
+    {"SjisToJis no switch back at the end", SjisToJis, "\x82\xA0"s, EscKanji + "\x24\x22"},
+    {"SjisToJis lone lead kept", SjisToJis, "a\x82"s, "a" + EscKanji + "\x82"},
+    {"SjisToJis ESC byte is copied", SjisToJis, "\x1B$B"s, "\x1B$B"s},
+    {"EucToJis kana with voiced mark", EucToJis, "\x8E\xB6\x8E\xDE"s, EscKanji + "\x25\x2C"},
+    {"EucToJis ha with semi-voiced mark", EucToJis, "\x8E\xCA\x8E\xDF"s, EscKanji + "\x25\x51"},
+    {"EucToJis pair", EucToJis, "a\xA4\xA2" "b"s, "a" + EscKanji + "\x24\x22" + EscRoman + "b"},
+    {"EucToJis mark cut off", EucToJis, "\x8E\xB6\x8E"s, EscKanji + "\x25\x2B\x8E"},
+    {"EucToJis lone 0x8E kept", EucToJis, "\x8E"s, EscKanji + "\x8E"},
+    {"EucToJis 0x8E before non-kana kept", EucToJis, "\x8E" "A"s, EscKanji + "\x8E" + EscRoman + "A"},
+    {"EucToJis 0x8E before 0xA0 kept", EucToJis, "\x8E\xA0\xA4"s, EscKanji + "\x8E\x20\x24"},
+    {"EucToJis lone first byte kept", EucToJis, "\xA4"s, EscKanji + "\xA4"},
+};
+
+TEST(Converters, GiveTheExpectedBytes) {
+    for (const auto& C : kConvCases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Hex(C.Fn(C.In)), Hex(C.Out));
+    }
+}
+
+TEST(PairRoutines, FollowTheArithmetic) {
+    EXPECT_EQ(JisPairToSjis(0x24, 0x22), "\x82\xA0"s);
+    EXPECT_EQ(JisPairToSjis(0x30, 0x21), "\x88\x9F"s);
+    EXPECT_EQ(JisPairToSjis(0x5F, 0x7E), "\xE0\x9E"s);
+    EXPECT_EQ(SjisPairToJis(0x82, 0xA0), "\x24\x22"s);
+    EXPECT_EQ(SjisPairToJis(0x88, 0x9F), "\x30\x21"s);
+    EXPECT_EQ(SjisPairToJis(0xE0, 0x9E), "\x5F\x7E"s);
+    EXPECT_EQ(SjisPairToJis(0x81, 0x80), "\x21\x60"s) << "0x80 is past the 0x7F gap";
+}
+
+TEST(KanaRoutines, ConsumeTheMarkAndMoveThePosition) {
+    size_t Pos = 1;
+    EXPECT_EQ(SjisKanaToJis("a\xB6\xDE" "b"s, Pos), "\x25\x2C"s);
+    EXPECT_EQ(Pos, 3u);
+    Pos = 0;
+    EXPECT_EQ(SjisKanaToJis("\xB6"s, Pos), "\x25\x2B"s) << "no mark beyond the end";
+    EXPECT_EQ(Pos, 1u);
+    Pos = 0;
+    EXPECT_EQ(SjisKanaToJis("A"s, Pos), "A"s) << "no kana: the byte itself";
+    EXPECT_EQ(Pos, 1u);
+    Pos = 0;
+    EXPECT_EQ(EucKanaToJis("\x8E\xCA\x8E\xDF"s, Pos), "\x25\x51"s);
+    EXPECT_EQ(Pos, 4u);
+    Pos = 0;
+    EXPECT_EQ(EucKanaToJis("\x8E\xCA\x8E"s, Pos), "\x25\x4F"s) << "mark's second byte beyond the end";
+    EXPECT_EQ(Pos, 2u);
+    Pos = 0;
+    EXPECT_EQ(EucKanaToJis("\x8E\x41"s, Pos), "\x8E"s);
+    EXPECT_EQ(Pos, 1u);
+    Pos = 5;
+    EXPECT_EQ(EucKanaToJis("\x8E"s, Pos), ""s) << "position past the text";
+    EXPECT_EQ(Pos, 5u);
+}
+
+// ---- ConvertCode -----------------------------------------------------------------
+
+TEST(ConvertCode, PicksTheConverterByDetectedCodeAndTarget) {
+    const std::string Jis = "\x1B$B\x24\x22\x1B(B"s, Euc = "\xA4\xA2\xA4\xF3"s, Sjis = "\x82\xA0\x82\xF1"s;
+    struct Case {
+        const char* Name;
+        std::string In;
+        TJapaneseCode Target;
+        std::string Out;
+    };
+    const Case Cases[] = {
+        {"JIS to Shift-JIS", Jis, jcSjis, "\x82\xA0"s},
+        {"JIS to EUC-JP", Jis, jcEuc, "\xA4\xA2"s},
+        {"JIS to JIS unchanged", Jis, jcJis, Jis},
+        {"EUC-JP to Shift-JIS", Euc, jcSjis, Sjis},
+        {"EUC-JP to JIS", Euc, jcJis, EscKanji + "\x24\x22\x24\x73"},
+        {"Shift-JIS to EUC-JP", Sjis, jcEuc, Euc},
+        {"Shift-JIS to JIS", Sjis, jcJis, EscKanji + "\x24\x22\x24\x73"},
+        {"Shift-JIS to Shift-JIS", Sjis, jcSjis, Sjis},
+        {"undecided left alone", "\xA4\xA2\xA4\xA2"s, jcSjis, "\xA4\xA2\xA4\xA2"s},
+        {"undecided kana left alone", "\x8E\xB6\x8E\xDE"s, jcSjis, "\x8E\xB6\x8E\xDE"s},
+        {"binary left alone", "\x00\x82\xA0"s, jcEuc, "\x00\x82\xA0"s},
+        {"ASCII left alone", "abc"s, jcEuc, "abc"s},
+        {"one byte left alone", "\x82"s, jcEuc, "\x82"s},
+        {"target 0", Sjis, jcAscii, Sjis},
+        {"target 1", Sjis, jcBinary, Sjis},
+        {"target 3", Sjis, jcJisOld, Sjis},
+        {"target 6", Sjis, jcEucOrSjis, Sjis},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Hex(ConvertCode(C.In, C.Target)), Hex(C.Out));
+    }
+}
+
+// ---- round trips -------------------------------------------------------------------
+
+// Every JIS X 0208 code of rows 1 to 94, as Shift-JIS; with CR LF after
+// each row so that both the per-character rules and the long-run paths
+// see them, at every alignment.
+std::string AllSjisPairs() {
+    std::string T;
+    for (int J1 = 0x21; J1 <= 0x7E; ++J1) {
+        for (int J2 = 0x21; J2 <= 0x7E; ++J2)
+            T += JisPairToSjis(static_cast<uint8_t>(J1), static_cast<uint8_t>(J2));
+        T += (J1 % 2) ? "\r\n" : "x";
+    }
+    return T;
+}
+
+TEST(RoundTrip, EveryJisX0208CodeSurvivesEucAndJis) {
+    const std::string All = AllSjisPairs();
+    EXPECT_EQ(EucToSjis(SjisToEuc(All)), All);
+    EXPECT_EQ(JisToSjis(SjisToJis(All)), All);
+    EXPECT_EQ(JisToSjis(EucToJis(SjisToEuc(All))), All);
+    EXPECT_EQ(EucToSjis(JisToEuc(SjisToJis(All))), All);
+    for (int J1 = 0x21; J1 <= 0x7E; ++J1)
+        for (int J2 = 0x21; J2 <= 0x7E; ++J2) {
+            const std::string C = JisPairToSjis(static_cast<uint8_t>(J1), static_cast<uint8_t>(J2));
+            ASSERT_EQ(SjisPairToJis(static_cast<uint8_t>(C[0]), static_cast<uint8_t>(C[1])),
+                      std::string({static_cast<char>(J1), static_cast<char>(J2)}));
+            ASSERT_EQ(EucToSjis(SjisToEuc(C)), C) << Hex(C);
+            ASSERT_EQ(JisToSjis(SjisToJis(C)), C) << Hex(C);
+        }
+}
+
+TEST(RoundTrip, HalfWidthKanaStayInEucAndComeBackFullWidthFromJis) {
+    // The full-width forms, in the order of the half-width katakana 0xA1-0xDF.
+    const std::u32string Full =
+        U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    ASSERT_EQ(Full.size(), 63u);
+    for (int K = 0xA1; K <= 0xDF; ++K) {
+        const std::string Kana(1, static_cast<char>(K));
+        SCOPED_TRACE(Hex(Kana));
+        EXPECT_EQ(EucToSjis(SjisToEuc(Kana)), Kana);
+        EXPECT_EQ(JisToSjis(SjisToJis(Kana)), UnicodeToSjis(std::u32string(1, Full[K - 0xA1])));
+        EXPECT_EQ(JisToSjis(EucToJis(SjisToEuc(Kana))), UnicodeToSjis(std::u32string(1, Full[K - 0xA1])));
+    }
+    EXPECT_EQ(JisToSjis(SjisToJis("\xB6\xDE\xCA\xDF\xB3\xDE\xCA\xDE"s)), UnicodeToSjis(U"ガパヴバ"));
+}
+
+// ---- fast paths against plain rules --------------------------------------------------
+
+// Plain versions: one character at a time, straight from the rules, built
+// on the public character routines.
+std::string PlainSjisToEuc(const std::string& S) {
+    std::string R;
+    for (size_t I = 0; I < S.size(); ++I) {
+        const uint8_t C = static_cast<uint8_t>(S[I]);
+        if (C <= 0x7F) {
+            R += S[I];
+        } else if (C >= 0xA1 && C <= 0xDF) {
+            R += '\x8E';
+            R += S[I];
+        } else if (I + 1 < S.size()) {
+            std::string P = SjisPairToJis(C, static_cast<uint8_t>(S[++I]));
+            R += static_cast<char>(P[0] | 0x80);
+            R += static_cast<char>(P[1] | 0x80);
+        } else {
+            R += S[I];
+        }
+    }
+    return R;
+}
+
+std::string PlainEucToSjis(const std::string& S) {
+    std::string R;
+    for (size_t I = 0; I < S.size(); ++I) {
+        const uint8_t C = static_cast<uint8_t>(S[I]);
+        if (C < 0x81 || C == 0xFF || I + 1 >= S.size())
+            R += S[I];
+        else if (C == 0x8E)
+            R += S[++I];
+        else
+            R += JisPairToSjis(C & 0x7F, static_cast<uint8_t>(S[++I]) & 0x7F);
+    }
+    return R;
+}
+
+std::string PlainJisToSjis(const std::string& S) {
+    std::string R;
+    bool Kanji = false;
+    for (size_t I = 0; I < S.size();) {
+        if (S[I] == '\x1B') {
+            if (I + 1 < S.size() && S[I + 1] == '$')
+                Kanji = true;
+            else if (I + 1 < S.size() && S[I + 1] == '(')
+                Kanji = false;
+            I += 3;
+        } else if (!Kanji || I + 1 >= S.size()) {
+            R += S[I++];
+        } else {
+            R += JisPairToSjis(static_cast<uint8_t>(S[I]), static_cast<uint8_t>(S[I + 1]));
+            I += 2;
+        }
+    }
+    return R;
+}
+
+std::string PlainSjisToJis(const std::string& S) {
+    std::string R;
+    bool Kanji = false;
+    for (size_t I = 0; I < S.size();) {
+        const uint8_t C = static_cast<uint8_t>(S[I]);
+        if (C <= 0x7F) {
+            if (Kanji)
+                R += EscRoman;
+            Kanji = false;
+            R += S[I++];
+            continue;
+        }
+        if (!Kanji)
+            R += EscKanji;
+        Kanji = true;
+        if (C >= 0xA1 && C <= 0xDF) {
+            R += SjisKanaToJis(S, I);
+        } else if (I + 1 < S.size()) {
+            R += SjisPairToJis(C, static_cast<uint8_t>(S[I + 1]));
+            I += 2;
+        } else {
+            R += S[I++];
+        }
+    }
+    return R;
+}
+
+// The scan's rules without any skip.
+TJapaneseCode PlainDetectCode(const std::string& S) {
+    const size_t L = S.size();
+    auto At = [&](size_t I) -> uint8_t { return I < L ? static_cast<uint8_t>(S[I]) : 0; };
+    auto In = [](uint8_t C, int Lo, int Hi) { return C >= Lo && C <= Hi; };
+    for (size_t I = 0; I < BinaryCheckSize && I + 1 < L; ++I)
+        if (At(I) < 0x08 || At(I) == 0xFF)
+            return jcBinary;
+    TJapaneseCode R = 0;
+    for (size_t I = 0; (R == 0 || R == 6) && I + 1 < L; ++I) {
+        const uint8_t C = At(I);
+        uint8_t D;
+        if (C == 0x1B) {
+            if (At(++I) == 0x24) {
+                D = At(++I);
+                R = D == 0x42 ? 2 : D == 0x40 ? 3 : R;
+            }
+        } else if (C < 0x08 || C == 0xFF) {
+            R = 1;
+        } else if (C <= 0x7F || C == 0x80 || C == 0xA0) {
+        } else if (In(C, 0x81, 0x8D) || In(C, 0x8F, 0x9F)) {
+            R = 5;
+        } else if (C == 0x8E) {
+            D = At(++I);
+            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0) || In(D, 0xE0, 0xFC)) ? 5 : In(D, 0xA1, 0xDF) ? 6 : R;
+        } else if (In(C, 0xA1, 0xDF)) {
+            D = At(++I);
+            if (In(D, 0xF0, 0xFE))
+                R = 4;
+            else if (In(D, 0xA1, 0xDF))
+                R = 6;
+            else if (In(D, 0xE0, 0xEF)) {
+                R = 6;
+                while (D >= 0x40 && I < L && R == 6) {
+                    R = (In(D, 0x81, 0x8D) || In(D, 0x8F, 0x9C)) ? 5 : (D == 0xFD || D == 0xFE) ? 4 : R;
+                    D = At(++I);
+                }
+            } else if (D <= 0x9F)
+                R = 5;
+        } else if (In(C, 0xF0, 0xFE)) {
+            R = 4;
+        } else {  // 0xE0-0xEF
+            D = At(++I);
+            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0)) ? 5 : (D == 0xFD || D == 0xFE) ? 4 : In(D, 0xA1, 0xFC) ? 6 : R;
+        }
+    }
+    return R;
+}
+
+// Random texts made of runs (1 to 40 repeats) of a few telling pieces, so
+// that long pair runs, their ends and every alignment occur.
+std::string RandomText(std::mt19937& Rng) {
+    static const std::vector<std::string> Pieces = {
+        "a"s,  "\r\n"s, "\x82\xA0"s, "\x83\x5C"s, "\xB6"s, "\xDE"s, "\xDF"s,   "\xE0\x40"s, "\xE5\xFC"s, "\xA4\xA2"s,
+        "\xA4\xE0"s, "\x8E\xB6"s, "\x8E"s, "\xF0"s, "\x1B$B"s, "\x1B(J"s, "\x1B"s, "\x80"s, "\xA0"s, "\xFF"s,
+        "\x00"s, "\xFD"s, "\x9D"s, "$"s,
+    };
+    std::string T;
+    const int Runs = std::uniform_int_distribution<int>(0, 12)(Rng);
+    for (int R = 0; R < Runs; ++R) {
+        const std::string& P = Pieces[std::uniform_int_distribution<size_t>(0, Pieces.size() - 1)(Rng)];
+        const int N = std::uniform_int_distribution<int>(1, 40)(Rng);
+        for (int K = 0; K < N; ++K)
+            T += P;
+    }
+    return T;
+}
+
+int RandomCount() {
+    const char* E = std::getenv("QUILLET_RANDOM_COUNT");
+    return E ? std::atoi(E) : 3000;
+}
+
+TEST(FastPaths, MatchThePlainRulesOnRandomTexts) {
+    std::mt19937 Rng(20261215);
+    const int Count = RandomCount();
+    for (int K = 0; K < Count; ++K) {
+        std::string T = RandomText(Rng);
+        if (K % 2)
+            T = std::string(K % 7, 'z') + T;  // shifts everything by a few bytes
+        SCOPED_TRACE(Hex(T));
+        ASSERT_EQ(DetectCode(T), PlainDetectCode(T));
+        ASSERT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
+        ASSERT_EQ(EucToSjis(T), PlainEucToSjis(T));
+        ASSERT_EQ(JisToSjis(T), PlainJisToSjis(T));
+        ASSERT_EQ(JisToSjis("\x1B$B" + T), PlainJisToSjis("\x1B$B" + T));
+        ASSERT_EQ(SjisToJis(T), PlainSjisToJis(T));
+    }
+}
+
+// Every second byte after every first byte of a pair, in one long run of
+// pairs, so the sixteen-byte path sees each combination in each lane.
+std::string AllPairsAfter(bool (*First)(int)) {
+    std::string T;
+    for (int A = 0; A < 256; ++A)
+        if (First(A))
+            for (int B = 0; B < 256; ++B) {
+                T += static_cast<char>(A);
+                T += static_cast<char>(B);
+            }
+    return T;
+}
+
+TEST(FastPaths, ConvertEveryPairInLongRunsAsTheRulesDo) {
+    const std::string Sjis = AllPairsAfter([](int A) { return A >= 0x80 && !(A >= 0xA1 && A <= 0xDF); });
+    EXPECT_EQ(Hex(SjisToEuc(Sjis)), Hex(PlainSjisToEuc(Sjis)));
+    EXPECT_EQ(Hex(SjisToJis(Sjis)), Hex(PlainSjisToJis(Sjis)));
+    const std::string Euc = AllPairsAfter([](int A) { return A >= 0x81 && A <= 0xFE && A != 0x8E; });
+    EXPECT_EQ(Hex(EucToSjis(Euc)), Hex(PlainEucToSjis(Euc)));
+    const std::string Jis = "\x1B$B" + AllPairsAfter([](int A) { return A != 0x1B; });
+    EXPECT_EQ(Hex(JisToSjis(Jis)), Hex(PlainJisToSjis(Jis)));
+}
+
+TEST(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
+    for (int A = 0x80; A < 256; ++A)
+        for (int B = 0; B < 256; ++B) {
+            std::string T;
+            for (int K = 0; K < (A + B) % 8; ++K)
+                T += "\xA4\xA2";
+            T += static_cast<char>(A);
+            T += static_cast<char>(B);
+            for (int K = 0; K < 8; ++K)
+                T += "\xE5\xA2";
+            T += "zz";
+            ASSERT_EQ(DetectCode(T), PlainDetectCode(T)) << Hex(T);
+        }
+    for (int B = 0; B < 256; ++B)
+        for (int At = 0; At < 18; At += 5) {
+            const std::string T = "\xA4\xE0" + std::string(At, '\xA1') + static_cast<char>(B) + std::string(20, '\xA1');
+            ASSERT_EQ(DetectCode(T), PlainDetectCode(T)) << Hex(T);
+        }
+}
+
+TEST(FastPaths, HoldAcrossBlockBoundariesOfLongTexts) {
+    std::mt19937 Rng(7);
+    std::string T;
+    while (T.size() < 70000)
+        T += RandomText(Rng);
+    EXPECT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
+    EXPECT_EQ(EucToSjis(T), PlainEucToSjis(T));
+    EXPECT_EQ(JisToSjis(T), PlainJisToSjis(T));
+    EXPECT_EQ(SjisToJis(T), PlainSjisToJis(T));
+    EXPECT_EQ(DetectCode(T), PlainDetectCode(T));
+}
+
+}  // namespace
