@@ -165,14 +165,19 @@ void TREParseTree::MakeLeavesDisjoint() {
     size_t I = 0;
     while (I < LeafList.size()) {
         size_t J = I + 1;
+        TRENode* LeafI = LeafList[I].get();
         while (J < LeafList.size()) {
-            TRENode* LeafI = LeafList[I].get();
-            if (!SplitOverlap(LeafList[J].get(), LeafI)) {
+            // The test SplitOverlap starts with, done here first: this loop
+            // is the hot spot of patterns with many ranges.
+            const TRECharRange RJ = LeafList[J]->Range, RI = LeafI->Range;
+            if (RJ.Lo > RI.Hi || RJ.Hi < RI.Lo || !SplitOverlap(LeafList[J].get(), LeafI)) {
                 ++J;
                 continue;
             }
-            if (LeafList[I].get() != LeafI)
+            if (LeafList[I].get() != LeafI) {
+                LeafI = LeafList[I].get();
                 J = I + 1;
+            }
             // else: leaf j left the list; J now names the next leaf.
         }
         ++I;

@@ -62,7 +62,7 @@ inline constexpr TREChar RENoCharCode = 0xFFFC;
 // Real patterns have a few dozen leaves; past these limits a tree operation
 // raises ERegExpParser (SRETooComplex, position 0) instead.
 inline constexpr size_t REMaxLeafCount = 10000;    // leaves in LeafList
-inline constexpr size_t REMaxNodeCount = 200000;   // records of both lists
+inline constexpr size_t REMaxNodeCount = 100000;   // records of both lists
 
 class TREParseTree : public TObject {
 public:

@@ -157,9 +157,9 @@ TEST(TREParseTree, MakeLeavesDisjointOnATreeWithoutLeavesDoesNothing) {
 TEST(DumpTree, WritesDeepTreesWithoutRecursing) {
     TREParseTree T;
     TRENode* N = T.MakeLeaf('a', 'a');
-    for (int i = 0; i < 150000; ++i)
+    for (int i = 0; i < 90000; ++i)
         N = T.MakeInternalNode(reop_Closure, N, nullptr);
     const std::string D = DumpTree(N);
-    EXPECT_EQ(D.size(), 150000 * 6 + 7u);
+    EXPECT_EQ(D.size(), 90000 * 6 + 7u);
     EXPECT_EQ(D.substr(0, 10), "star{star{");
 }

@@ -129,12 +129,12 @@ TEST(TREParser, RefusesGroupsNestedDeeperThanTheLimit) {
 }
 
 TEST(TREParser, ParsesLongFlatPatternsWithoutDeepRecursion) {
-    // Sequences and alternatives are loops: 150,000 characters, and 100,000
+    // Sequences and alternatives are loops: 90,000 characters, and 45,000
     // branches, parse on the normal stack (the tree itself is that deep).
-    EXPECT_EQ(ParseError(std::string(150000, 'a')), "");
+    EXPECT_EQ(ParseError(std::string(90000, 'a')), "");
     EXPECT_EQ(ParseError(std::string(REMaxNodeCount + 1, 'a')), "E14@0");
     std::string Branches;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 45000; ++i)
         Branches += "a|";
     EXPECT_EQ(ParseError(Branches), "");
 }
@@ -157,12 +157,12 @@ TEST(TREParser, MakesManyOverlappingRangesDisjoint) {
 }
 
 TEST(TREParser, RefusesPatternsWhoseTreeOutgrowsTheLimits) {
-    // 2000 ranges overlapping in a staircase would split into about a
-    // million records.
+    // 700 ranges overlapping in a staircase would split into about 120,000
+    // records.
     std::string Stairs = "[";
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 700; ++i) {
         char Buf[32];
-        std::snprintf(Buf, sizeof Buf, "\\x%04X-\\x%04X", 0x1000 + i, 0x1000 + i + 2000);
+        std::snprintf(Buf, sizeof Buf, "\\x%04X-\\x%04X", 0x1000 + i, 0x1000 + i + 700);
         Stairs += Buf;
     }
     EXPECT_EQ(ParseError(Stairs + "]"), "E14@0");
