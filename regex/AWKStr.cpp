@@ -149,7 +149,13 @@ int TAWKStr::GSub(const std::string& Repl, std::string& Text) {
     // Made only once a match is found: a broken replacement with no match
     // to replace raises nothing.
     const TReplacementPlan Plan = PlanReplacement(Repl);
+    // The result is built in the buffer the last GSub's text left behind:
+    // a series of GSub calls over one large text (as the HTML conversion
+    // makes) then reuses two buffers instead of faulting fresh pages in
+    // for every call.
     std::string Out;
+    Out.swap(FSpare);
+    Out.clear();
     Out.reserve(Text.size() + Plan.Size(0) + 16);
     int Count = 0;
     for (;;) {
@@ -177,6 +183,7 @@ int TAWKStr::GSub(const std::string& Repl, std::string& Text) {
         if (!StartP) break;
     }
     Out.append(Rest, static_cast<size_t>(Base + Text.size() - Rest));
-    Text = std::move(Out);
+    Text.swap(Out);
+    FSpare.swap(Out);
     return Count;
 }

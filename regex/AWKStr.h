@@ -81,4 +81,9 @@ public:
     static std::string ExpandEscapes(const std::string& Src);
 
     TAWKMatchProc MatchProc;
+
+private:
+    // The buffer of the text the last GSub replaced, kept to build the next
+    // result in (its capacity is at most that of the largest text given).
+    std::string FSpare;
 };

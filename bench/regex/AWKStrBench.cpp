@@ -4,6 +4,7 @@
 // difference of the two.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/Windows.h"
@@ -43,9 +44,13 @@ void GSubBench(benchmark::State& State, const char* Pattern, const char* Piece, 
     TAWKStr A;
     A.SetRegExp(Pattern);
     int Count = 0;
+    // Work keeps its buffer between rounds, as the text of a series of GSub
+    // calls does; a fresh 16 MiB buffer per round would mostly measure the
+    // kernel mapping and unmapping pages.
+    std::string Work;
     for (auto _ : State) {
         State.PauseTiming();
-        std::string Work = Text;
+        Work.assign(Text);
         State.ResumeTiming();
         Count = A.GSub(Repl, Work);
         benchmark::DoNotOptimize(Work.data());
@@ -84,6 +89,36 @@ void CountBench(benchmark::State& State, const char* Pattern, const char* Piece)
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
 
+// The floor of any GSub that builds its result apart: one fresh buffer of
+// the text's size, filled once (on this machine mostly the cost of
+// faulting its pages in).
+void BM_AWKStr_CopyFloor(benchmark::State& State) {
+    const std::string Text = MakeText("&lt;");
+    for (auto _ : State) {
+        std::string Out;
+        Out.reserve(Text.size());
+        Out.append(Text);
+        benchmark::DoNotOptimize(Out.data());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
+}
+
+// As GSub over "&lt;", but with a text that arrives in a fresh buffer and
+// is freed after each round: the first call of a series pays this.
+void BM_AWKStr_GSubEntityLtFreshText(benchmark::State& State) {
+    const std::string Text = MakeText("&lt;");
+    TAWKStr A;
+    A.SetRegExp("&lt;");
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Work = std::make_unique<std::string>(Text);
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(A.GSub("<", *Work));
+        Work.reset();
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
+}
+
 void BM_AWKStr_GSubEntityLt(benchmark::State& S) { GSubBench(S, "&lt;", "&lt;", "<"); }
 void BM_AWKStr_CountEntityLt(benchmark::State& S) { CountBench(S, "&lt;", "&lt;"); }
 void BM_AWKStr_GSubNumericRef(benchmark::State& S) { GSubBench(S, "&#[0-9]+;", "&#12345;", ""); }
@@ -94,8 +129,10 @@ void BM_AWKStr_GSubGrowing(benchmark::State& S) { GSubBench(S, "&lt;", "&lt;", "
 
 }  // namespace
 
+BENCHMARK(BM_AWKStr_CopyFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AWKStr_GSubEntityLt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AWKStr_CountEntityLt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AWKStr_GSubNumericRef)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AWKStr_CountNumericRef)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AWKStr_GSubEntityLtFreshText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AWKStr_GSubGrowing)->Unit(benchmark::kMillisecond);

@@ -138,6 +138,9 @@ const GSubCase kGSubCases[] = {
     {"$", mcls_CRLF, "a\r\nb", "R", "aR\r\nbR", 2},
     {"$", mcls_LF, "a\r\nb", "R", "a\rR\nbR", 2},
     {"$", mcls_CRLF, "a\r", "R", "aR\r", 1},  // a CR at the end goes alone
+    {"x*", mcls_CRLF, "a\r\nb", "R", "RaR\r\nRb", 3},  // CR LF stepped over as one
+    {"x*", mcls_LF, "a\r\nb", "R", "RaR\rR\nRb", 4},
+    {"x*", mcls_CRLF, "a\r", "R", "RaR\r", 2},
     {"^", mcls_CRLF, "a\nb", "R", "Ra\nRb", 2},
     {"^", mcls_LF, "a\nb", "R", "Ra\nRb", 2},
     {"^", mcls_CRLF, "a\r\nb", "R", "Ra\r\nRb", 2},
