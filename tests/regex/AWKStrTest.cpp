@@ -3,9 +3,13 @@
 // characters and the text end, and the errors of a broken replacement.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "platform/CP932.h"
+#include "platform/Windows.h"
 #include "regex/AWKStr.h"
 
 namespace {
@@ -211,4 +215,77 @@ TEST_F(TAWKStrTest, CreatedWithCRLFAndTheFuzzyDictionaryListed) {
     EXPECT_EQ(A.RegExp(), "");
     ASSERT_EQ(A.GetFuzzyCharDicList().size(), 1u);
     EXPECT_EQ(A.GetFuzzyCharDicList()[0], FuzzyCharDic);
+}
+
+namespace {
+
+// GSub as its steps read, copying the rest of the text after every match
+// and expanding the replacement anew for each: the oracle for the
+// single-pass GSub.
+std::string PlainGSub(TAWKStr& A, const std::string& Repl, const std::string& Text, int& Count) {
+    Count = 0;
+    std::string Out, Rest = Text;
+    const char *S = nullptr, *E = nullptr;
+    (A.*A.MatchProc)(Rest.c_str(), S, E);
+    if (!S) return Text;
+    if (Rest.empty()) {
+        Count = 1;
+        return TAWKStr::BuildReplacement(Repl, "");
+    }
+    for (;;) {
+        const size_t Start = static_cast<size_t>(S - Rest.c_str());
+        size_t End = static_cast<size_t>(E - Rest.c_str());
+        Out += Rest.substr(0, Start) + TAWKStr::BuildReplacement(Repl, Rest.substr(Start, End - Start));
+        if (Start == End && End < Rest.size()) {
+            const char C = Rest[End];
+            const bool Pair = IsDBCSLeadByte(C) || (A.LineSeparator == mcls_CRLF && C == '\r');
+            const size_t n = (Pair && End + 1 < Rest.size()) ? 2 : 1;
+            Out += Rest.substr(End, n);
+            End += n;
+        }
+        ++Count;
+        const char Last = Rest[End - 1];
+        Rest = Rest.substr(End);
+        if (Rest.empty()) break;
+        if (Last == '\n')
+            (A.*A.MatchProc)(Rest.c_str(), S, E);
+        else
+            A.MatchScan(Rest.c_str(), S, E);
+        if (!S) break;
+    }
+    return Out + Rest;
+}
+
+int RandomCount() {
+    const char* Env = std::getenv("QUILLET_AWKSTR_RANDOM_COUNT");
+    return Env ? std::atoi(Env) : 3000;
+}
+
+}  // namespace
+
+TEST_F(TAWKStrTest, GSubAgreesWithThePlainStepsOnGeneratedTexts) {
+    // A tiny alphabet with line ends and two-byte characters, one of them
+    // with the trail byte 0x5C; a lone lead byte may end the text.
+    const std::string Alphabet[] = {"a", "b", "\r", "\n", "\x82\xA0", "\x83\x5C", "&"};
+    const char* Patterns[] = {"a", "a*", "x*", "b|ab", "$", "^", "^a", "b$", "^$", "[^a]",
+                              "\x83\x5C", ".", "a?b*", "&"};
+    const char* Repls[] = {"<&>", "", "\\&&", "R\\r\\n"};
+    std::mt19937 Rng(8);
+    const int N = RandomCount();
+    for (int k = 0; k < N; ++k) {
+        std::string Text;
+        const int Len = static_cast<int>(Rng() % 9);
+        for (int i = 0; i < Len; ++i) Text += Alphabet[Rng() % std::size(Alphabet)];
+        if (Rng() % 8 == 0) Text += '\x82';
+        const char* Pattern = Patterns[Rng() % std::size(Patterns)];
+        const char* Repl = Repls[Rng() % std::size(Repls)];
+        A.LineSeparator = (Rng() & 1) ? mcls_LF : mcls_CRLF;
+        A.SetRegExp(Pattern);
+        int WantCount = 0, Count = 0;
+        const std::string Want = PlainGSub(A, Repl, Text, WantCount);
+        std::string Got = Text;
+        Count = A.GSub(Repl, Got);
+        ASSERT_EQ(Got, Want) << "pattern " << Pattern << " repl " << Repl << " text " << testing::PrintToString(Text);
+        ASSERT_EQ(Count, WantCount);
+    }
 }
