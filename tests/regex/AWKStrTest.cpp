@@ -210,6 +210,23 @@ TEST_F(TAWKStrTest, DictionarySwitchesRecompileThePatternInForce) {
     EXPECT_EQ(A.Match("xab", Pos, Len), 2);
 }
 
+TEST_F(TAWKStrTest, SwitchToItsCurrentValueReassignsWithoutCompiling) {
+    A.SetRegExp("ab");
+    const int Compiled = A.CompileCount;
+    A.SetUseFuzzyCharDic(false);
+    EXPECT_EQ(A.CompileCount, Compiled);
+    EXPECT_EQ(A.RegExp(), "ab");
+}
+
+TEST_F(TAWKStrTest, PreProcessorErrorKeepsThePreviousPatternAndRoutine) {
+    A.SetUseFuzzyCharDic(true);
+    A.SetRegExp("$");
+    EXPECT_THROW(A.SetRegExp("[a"), ERegExpParser);  // raised while pre-processing
+    EXPECT_EQ(A.RegExp(), "$");
+    int Pos, Len;
+    EXPECT_EQ(A.Match("abc", Pos, Len), 4);  // still "$" under MatchEX
+}
+
 TEST_F(TAWKStrTest, CreatedWithCRLFAndTheFuzzyDictionaryListed) {
     EXPECT_EQ(A.LineSeparator, mcls_CRLF);
     EXPECT_EQ(A.RegExp(), "");
