@@ -1,0 +1,298 @@
+// Subset construction and the matcher's tables; see REDFA.h.
+#include "regex/REDFA.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Windows.h"
+
+TRE_DFA::TRE_DFA(TRE_NFA* ANFA) : NFA(ANFA) {}
+
+void TRE_DFA::Build() {
+    LHeadAnchored = NFA->LHeadFound;
+    LTailAnchored = NFA->LTailFound;
+    ConstructStates();
+    SortAllTransitions();
+    BuildTables();
+}
+
+void TRE_DFA::CheckSize() const {
+    if (StateList.size() > static_cast<size_t>(REMaxDFAStates) || FSetBytes > REMaxDFABytes)
+        throw ERegExpParser(SREPatternTooComplex, 0);
+}
+
+// Breadth first: each state is expanded in creation order, so the first
+// unprocessed state is always the next one in the list.
+void TRE_DFA::ConstructStates() {
+    auto S = std::make_unique<TRE_NFAStateSet>(NFA->StateCount());
+    S->Include(NFA->EntryState);
+    EpsilonClosure(*S);
+    InitialState = FindOrAddState(std::move(S));
+    for (size_t I = 0; I < StateList.size(); ++I) {
+        TREDFAState* P = StateList[I].get();
+        P->Processed = 0xFFFF;
+        // The groups free whatever sets they still hold when they go out
+        // of scope, also when FindOrAddState raises.
+        std::vector<TREMoveGroup> Groups = CollectMoves(*P);
+        for (TREMoveGroup& G : Groups) {
+            EpsilonClosure(*G.Targets);
+            TREDFATransition& T = FTransitions.emplace_back();
+            T.Range = G.Range;
+            T.Next = P->Transitions;
+            P->Transitions = &T;
+            T.Target = FindOrAddState(std::move(G.Targets));
+        }
+    }
+}
+
+void TRE_DFA::EpsilonClosure(TRE_NFAStateSet& S) const {
+    std::vector<int32_t> Todo;
+    const int32_t Count = NFA->StateCount();
+    for (int32_t I = 0; I < Count; ++I)
+        if (S.Has(I))
+            Todo.push_back(I);
+    while (!Todo.empty()) {
+        const int32_t I = Todo.back();
+        Todo.pop_back();
+        for (const TRENFATransition* T = NFA->StateList[static_cast<size_t>(I)]; T; T = T->Next) {
+            if (T->Range.Lo == EmptyMoveLabel.Lo && !S.Has(T->Target)) {
+                S.Include(T->Target);
+                Todo.push_back(T->Target);
+            }
+        }
+    }
+}
+
+TREDFAState* TRE_DFA::FindOrAddState(std::unique_ptr<TRE_NFAStateSet> S) {
+    const std::string_view Key(reinterpret_cast<const char*>(S->Bits.data()), static_cast<size_t>(S->Size));
+    if (auto It = FSetIndex.find(Key); It != FSetIndex.end())
+        return It->second;
+    auto State = std::make_unique<TREDFAState>();
+    State->Accepting = S->Has(NFA->FinalState) ? 0xFFFF : 0;
+    State->Index = static_cast<int32_t>(StateList.size());
+    State->NFAStates = std::move(S);
+    TREDFAState* Result = State.get();
+    StateList.push_back(std::move(State));
+    FSetIndex.emplace(std::string_view(reinterpret_cast<const char*>(Result->NFAStates->Bits.data()),
+                                       static_cast<size_t>(Result->NFAStates->Size)),
+                      Result);
+    FSetBytes += static_cast<size_t>(Result->NFAStates->Size) + sizeof(TREDFAState);
+    CheckSize();
+    return Result;
+}
+
+std::vector<TREMoveGroup> TRE_DFA::CollectMoves(const TREDFAState& State) const {
+    std::vector<TREMoveGroup> Groups;  // in order of creation
+    std::unordered_map<uint32_t, size_t> ByRange;
+    const int32_t Count = NFA->StateCount();
+    for (int32_t I = 0; I < Count; ++I) {
+        if (!State.NFAStates->Has(I))
+            continue;
+        for (const TRENFATransition* T = NFA->StateList[static_cast<size_t>(I)]; T; T = T->Next) {
+            if (T->Range.Lo == EmptyMoveLabel.Lo)
+                continue;
+            const uint32_t Key = uint32_t{T->Range.Lo} << 16 | T->Range.Hi;
+            auto [It, Fresh] = ByRange.emplace(Key, Groups.size());
+            if (Fresh) {
+                Groups.push_back({T->Range, std::make_unique<TRE_NFAStateSet>(Count)});
+            }
+            Groups[It->second].Targets->Include(T->Target);
+        }
+    }
+    // A new group goes in front of the list: the list order is the reverse.
+    std::reverse(Groups.begin(), Groups.end());
+    return Groups;
+}
+
+TREDFATransition* MergeTransitionLists(TREDFATransition* A, TREDFATransition* B) {
+    TREDFATransition Head;
+    TREDFATransition* Tail = &Head;
+    while (A && B) {
+        if (A->Range.Lo <= B->Range.Lo) {
+            Tail->Next = A;
+            A = A->Next;
+        } else {
+            Tail->Next = B;
+            B = B->Next;
+        }
+        Tail = Tail->Next;
+    }
+    Tail->Next = A ? A : B;
+    return Head.Next;
+}
+
+TREDFATransition* SortTransitionList(TREDFATransition* List) {
+    if (!List || !List->Next)
+        return List;
+    TREDFATransition* Slow = List;
+    TREDFATransition* Fast = List->Next;
+    while (Fast && Fast->Next) {
+        Slow = Slow->Next;
+        Fast = Fast->Next->Next;
+    }
+    TREDFATransition* Second = Slow->Next;
+    Slow->Next = nullptr;
+    return MergeTransitionLists(SortTransitionList(List), SortTransitionList(Second));
+}
+
+void TRE_DFA::SortAllTransitions() {
+    for (auto& S : StateList)
+        S->Transitions = SortTransitionList(S->Transitions);
+}
+
+namespace {
+
+const TREDFATransition* FindMove(const TREDFAState& S, TREChar Code) {
+    for (const TREDFATransition* T = S.Transitions; T; T = T->Next) {
+        if (Code < T->Range.Lo)
+            return nullptr;
+        if (Code <= T->Range.Hi)
+            return T;
+    }
+    return nullptr;
+}
+
+// A code that ReadMBChar can yield from a text as one whole character.
+bool IsTextChar(TREChar C) {
+    if (C < 0x100)
+        return C != 0 && !IsDBCSLeadByte(static_cast<uint8_t>(C));
+    return IsDBCSLeadByte(static_cast<uint8_t>(C >> 8)) && (C & 0xFF) != 0;
+}
+
+// Longest prefix worth searching for with a substring search.
+constexpr size_t MaxPrefixBytes = 32;
+
+}  // namespace
+
+// Classes: the cut points of every character range split the code space
+// into intervals that every state treats alike; 0, 1 and the first mark
+// are always cuts, so code 0 and the marks never share a class with a
+// character.
+void TRE_DFA::BuildTables() {
+    TREDFATables& Tb = Tables;
+    std::vector<uint32_t> Cuts = {0, 1, REMaxCharCode + 1u};
+    for (const auto& S : StateList)
+        for (const TREDFATransition* T = S->Transitions; T; T = T->Next)
+            if (T->Range.Lo <= REMaxCharCode) {
+                Cuts.push_back(T->Range.Lo);
+                Cuts.push_back(uint32_t{T->Range.Hi} + 1);
+            }
+    std::sort(Cuts.begin(), Cuts.end());
+    Cuts.erase(std::unique(Cuts.begin(), Cuts.end()), Cuts.end());
+    Cuts.push_back(0x10000);
+    Tb.ClassCount = static_cast<int32_t>(Cuts.size() - 1);
+    Tb.ClassOf.assign(0x10000, 0);
+    for (size_t K = 0; K + 1 < Cuts.size(); ++K)
+        std::fill(Tb.ClassOf.begin() + Cuts[K], Tb.ClassOf.begin() + Cuts[K + 1], static_cast<uint16_t>(K));
+
+    const size_t Cells = StateList.size() * static_cast<size_t>(Tb.ClassCount);
+    if (FSetBytes + Cells * sizeof(int32_t) > REMaxDFABytes)
+        throw ERegExpParser(SREPatternTooComplex, 0);
+    Tb.Next.assign(Cells, -1);
+    Tb.Flags.assign(StateList.size(), 0);
+    for (const auto& S : StateList) {
+        const size_t Row = static_cast<size_t>(S->Index) * static_cast<size_t>(Tb.ClassCount);
+        for (const TREDFATransition* T = S->Transitions; T; T = T->Next) {
+            if (T->Range.Lo > REMaxCharCode)
+                continue;
+            for (uint32_t C = Tb.ClassOf[T->Range.Lo]; C <= Tb.ClassOf[T->Range.Hi]; ++C)
+                Tb.Next[Row + C] = T->Target->Index;
+        }
+        if (S->Accepting)
+            Tb.Flags[static_cast<size_t>(S->Index)] |= TREDFATables::FlagAccepting;
+        if (FindMove(*S, NFA->LTailCode))
+            Tb.Flags[static_cast<size_t>(S->Index)] |= TREDFATables::FlagLineTail;
+    }
+    Tb.Initial = InitialState->Index;
+    const TREDFATransition* Head = FindMove(*InitialState, NFA->LHeadCode);
+    Tb.HeadTarget = Head ? Head->Target->Index : -1;
+
+    // The prefix: follow single-code moves out of states that neither
+    // accept nor end at a line tail and have no other character move.
+    Tb.Prefix.clear();
+    const TREDFAState* Cur = InitialState;
+    while (Tb.Prefix.size() < MaxPrefixBytes && !Cur->Accepting && !FindMove(*Cur, NFA->LTailCode)) {
+        const TREDFATransition* Only = nullptr;
+        int Moves = 0;
+        for (const TREDFATransition* T = Cur->Transitions; T; T = T->Next)
+            if (T->Range.Lo <= REMaxCharCode) {
+                Only = T;
+                ++Moves;
+            }
+        if (Moves != 1 || Only->Range.Lo != Only->Range.Hi || !IsTextChar(Only->Range.Lo))
+            break;
+        if (Only->Range.Lo >= 0x100)
+            Tb.Prefix += static_cast<char>(Only->Range.Lo >> 8);
+        Tb.Prefix += static_cast<char>(Only->Range.Lo & 0xFF);
+        Cur = Only->Target;
+    }
+    BuildSearchPlan(Tb.Plans[0], false, false, 13);
+    BuildSearchPlan(Tb.Plans[1], true, LHeadAnchored, 13);
+    BuildSearchPlan(Tb.Plans[2], true, LHeadAnchored, 10);
+}
+
+// A run can begin at a position only when the initial state moves on its
+// character (a lone lead byte before the NUL reads as its own code), when
+// it ends a line there (LineTail), or right after an LF (LineHeads).
+void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads, uint8_t LineEnd) const {
+    const TREDFATables& Tb = Tables;
+    const int32_t S = Tb.Initial;
+    Plan = TRESearchPlan();
+    Plan.Stop[0] = true;
+    int Count = 0;
+    bool Ascii = true;
+    auto Mark = [&](int B) {
+        if (!Plan.Stop[B]) {
+            Plan.Stop[B] = true;
+            Plan.Set += static_cast<char>(B);
+            Plan.Byte = static_cast<char>(B);
+            ++Count;
+            Ascii = Ascii && B < 0x80;
+        }
+    };
+    for (int B = 1; B < 256; ++B) {
+        bool Moves = Tb.Step(S, static_cast<TREChar>(B)) >= 0;
+        if (IsDBCSLeadByte(static_cast<uint8_t>(B)))
+            for (int T = 1; T < 256 && !Moves; ++T)
+                Moves = Tb.Step(S, static_cast<TREChar>(B << 8 | T)) >= 0;
+        if (Moves)
+            Mark(B);
+    }
+    if (LineTail && (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagLineTail))
+        Mark(LineEnd);
+    const bool Heads = LineHeads && Tb.HeadTarget >= 0;
+    if (Heads)
+        Mark(10);
+    if (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagAccepting)
+        Plan.Kind = rsk_Walk;  // every position begins a match; never searched
+    else if (Count == 0)
+        Plan.Kind = rsk_Never;
+    else if (!Heads && Tb.Prefix.size() >= 2)
+        Plan.Kind = rsk_Prefix;
+    else if (Count == 1)
+        Plan.Kind = rsk_Byte;
+    else if (Ascii && Count <= 16)
+        Plan.Kind = rsk_Set;
+    else
+        Plan.Kind = rsk_Walk;
+}
+
+std::string DumpDFA(const TRE_DFA& DFA) {
+    std::string Out;
+    char Buf[48];
+    for (const auto& S : DFA.StateList) {
+        std::snprintf(Buf, sizeof Buf, "%d%s:", S->Index, S->Accepting ? "*" : "");
+        Out += Buf;
+        for (const TREDFATransition* T = S->Transitions; T; T = T->Next) {
+            if (T->Range.Lo == T->Range.Hi)
+                std::snprintf(Buf, sizeof Buf, " %X->%d", T->Range.Lo, T->Target->Index);
+            else
+                std::snprintf(Buf, sizeof Buf, " %X-%X->%d", T->Range.Lo, T->Range.Hi, T->Target->Index);
+            Out += Buf;
+        }
+        Out += '\n';
+    }
+    Out += DFA.LHeadAnchored ? "head=1" : "head=0";
+    Out += DFA.LTailAnchored ? " tail=1" : " tail=0";
+    return Out;
+}

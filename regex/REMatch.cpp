@@ -1,0 +1,260 @@
+// The DFA matcher; see REMatch.h.
+#include "regex/REMatch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Windows.h"
+#include "regex/REScanner.h"
+
+TMatchCORE::TMatchCORE(TComponent* AOwner) : TRegularExpression(AOwner) {
+    LineSeparator = mcls_CRLF;
+}
+
+// ---- The step routines ----
+
+TREDFAState* TMatchCORE::FindTransition(const TREDFAState* State, TREChar Code) {
+    for (const TREDFATransition* T = State->Transitions; T; T = T->Next) {
+        if (Code < T->Range.Lo)
+            return nullptr;
+        if (Code <= T->Range.Hi)
+            return T->Target;
+    }
+    return nullptr;
+}
+
+const char* TMatchCORE::RunDFA(const char* P, const TREDFAState* State) const {
+    if (!State)
+        return nullptr;
+    const char* Result = nullptr;
+    const char* Cursor = P;
+    const TREDFAState* Last;
+    TREChar Code;
+    do {
+        if (State->Accepting)
+            Result = Cursor;
+        Last = State;
+        Code = ReadMBChar(Cursor);
+        State = FindTransition(State, Code);
+    } while (State);
+    // A "$" match ends before the line end (or at the NUL), never past it.
+    if ((IsLineEnd(Code) || Code == 0) && FindTransition(Last, LineTailCode()))
+        Result = IsLineEnd(Code) ? Cursor - 1 : Cursor;
+    return Result;
+}
+
+const char* TMatchCORE::MatchAtLineHead(const char* P, const TREDFAState* State) const {
+    if (!CurrentDFA()->LHeadAnchored)
+        return RunDFA(P, State);
+    const char* R1 = RunDFA(P, FindTransition(State, LineHeadCode()));
+    if (!R1)
+        return nullptr;
+    const char* R2 = RunDFA(P, State);
+    return R2 && R2 >= R1 ? R2 : R1;
+}
+
+// ---- The fast searches ----
+
+void TMatchCORE::MatchStd(const char* Text, const char*& StartP, const char*& EndP) {
+    Search(Text, mdStd, StartP, EndP);
+}
+
+void TMatchCORE::MatchEX(const char* Text, const char*& StartP, const char*& EndP) {
+    Search(Text, mdEX, StartP, EndP);
+}
+
+void TMatchCORE::MatchScan(const char* Text, const char*& StartP, const char*& EndP) {
+    Search(Text, mdScan, StartP, EndP);
+}
+
+namespace {
+
+// X is a character start of the text in which Base (Base <= X) is known to
+// be one. The byte after one that is no lead-byte value always begins a
+// character, which settles most cases without looking further back.
+inline bool IsCharStart(const char* Base, const char* X) {
+    return X == Base || !IsDBCSLeadByte(X[-1]) || !IsTrailByteAt(Base, X);
+}
+
+// The first character start at or after Q (a character start) where a run
+// could begin, the NUL when there is none, or null when the plan knows
+// that nothing can match any more.
+const char* Skip(const TRESearchPlan& Plan, const std::string& Prefix, const char* Q) {
+    for (;;) {
+        const char* X = nullptr;
+        switch (Plan.Kind) {
+        case rsk_Walk: {
+            // Stop[0] is set, so the walk halts at the NUL; a lead byte
+            // right before the NUL is stepped over alone.
+            auto U = reinterpret_cast<const uint8_t*>(Q);
+            while (!Plan.Stop[*U])
+                U += 1 + (IsDBCSLeadByte(*U) & (U[1] != 0));
+            return reinterpret_cast<const char*>(U);
+        }
+        case rsk_Byte:
+            X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
+            break;
+        case rsk_Set:
+            X = Q + std::strcspn(Q, Plan.Set.c_str());
+            break;
+        case rsk_Prefix:
+            X = std::strstr(Q, Prefix.c_str());
+            if (!X)
+                return nullptr;
+            break;
+        case rsk_Never:
+            return Q + std::strlen(Q);
+        }
+        if (*X == 0 || IsCharStart(Q, X))
+            return X;
+        Q = X + 1;  // X was the second byte of a character
+    }
+}
+
+}  // namespace
+
+// All runs that may still decide the result go along together, one entry
+// per DFA state, in order of their start (equal starts at a line head: the
+// run that took the line-head move first). A run that reaches a state
+// another run of an earlier (or the same) start is in at the same position
+// has the same future, so only the earlier one is followed; what the later
+// one had found is kept as a candidate. Once some run has met an accepting
+// position, runs from later starts can no longer win and are dropped, and
+// no new run is started. The result is the candidate with the earliest
+// start and, among equal starts, the latest end: exactly what a run of
+// RunDFA from each start in turn gives.
+void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const char*& EndP) {
+    StartP = EndP = nullptr;
+    const TRE_DFA& D = *CurrentDFA();
+    const TREDFATables& Tb = D.Tables;
+    const bool UseLineTail = Mode != mdStd;
+    const bool Heads = UseLineTail && D.LHeadAnchored && Tb.HeadTarget >= 0;
+    const TREChar LineEnd = LineSeparator == mcls_LF ? 10 : 13;
+    const TRESearchPlan& Plan = Tb.Plans[!UseLineTail ? 0 : LineSeparator == mcls_LF ? 2 : 1];
+    const int32_t Initial = Tb.Initial;
+    const uint8_t* Flags = Tb.Flags.data();
+    const bool InitialAccepts = Flags[Initial] & TREDFATables::FlagAccepting;
+    // At the NUL no new run starts, except on an empty text where MatchStd
+    // and (without a line-head anchor) MatchEX try the initial state.
+    const bool StartAtEnd = Mode == mdStd || (Mode == mdEX && !D.LHeadAnchored);
+
+    const size_t StateCount = Tb.Flags.size();
+    if (FSeen.size() < StateCount)
+        FSeen.resize(StateCount, 0);
+    FThreads.reserve(StateCount + 2);
+    FThreads.clear();
+    auto NextStamp = [this] {
+        if (++FStamp == 0) {
+            std::fill(FSeen.begin(), FSeen.end(), 0);
+            FStamp = 1;
+        }
+    };
+    NextStamp();
+
+    TThread Best{-1, nullptr, nullptr};  // the best run that has ended
+    bool Decided = false;                // some run has met an accepting position
+    auto Offer = [&](const TThread& T) {
+        if (!Best.Start || T.Start < Best.Start || (T.Start == Best.Start && T.End > Best.End))
+            Best = T;
+    };
+    auto AddRun = [&](int32_t State, const char* At) {
+        if (FSeen[static_cast<size_t>(State)] != FStamp) {
+            FSeen[static_cast<size_t>(State)] = FStamp;
+            FThreads.push_back({State, At, nullptr});
+        }
+    };
+
+    bool LineHead = Mode == mdEX;  // Q is a line head
+    const char* Q = Text;
+    for (;;) {
+        if (FThreads.empty()) {
+            if (Best.Start) {
+                StartP = Best.Start;
+                EndP = Best.End;
+                return;
+            }
+            if (!InitialAccepts && !(Heads && LineHead)) {
+                const char* X = Skip(Plan, Tb.Prefix, Q);
+                if (!X)
+                    return;
+                if (X != Q)
+                    LineHead = false;
+                Q = X;
+            }
+        }
+        const bool AtEnd = *Q == 0;
+        if (!Decided) {
+            if (Heads && LineHead)
+                AddRun(Tb.HeadTarget, Q);
+            if (!AtEnd || (Q == Text && StartAtEnd))
+                AddRun(Initial, Q);
+        }
+        // Accepting positions; a run that has one shuts out later starts.
+        const char* Limit = Best.Start;
+        for (TThread& T : FThreads) {
+            if (Flags[T.State] & TREDFATables::FlagAccepting)
+                T.End = Q;
+            if (AtEnd && UseLineTail && (Flags[T.State] & TREDFATables::FlagLineTail))
+                T.End = Q;
+            if (T.End && (!Limit || T.Start < Limit))
+                Limit = T.Start;
+        }
+        if (Limit) {
+            Decided = true;
+            while (!FThreads.empty() && FThreads.back().Start > Limit)
+                FThreads.pop_back();
+        }
+        if (AtEnd) {
+            for (const TThread& T : FThreads)
+                if (T.End)
+                    Offer(T);
+            FThreads.clear();
+            if (Best.Start) {
+                StartP = Best.Start;
+                EndP = Best.End;
+            } else if (UseLineTail && D.LTailAnchored && (Flags[Initial] & TREDFATables::FlagLineTail)) {
+                StartP = EndP = Q;
+            }
+            return;
+        }
+
+        // One character, read as ReadMBChar does.
+        const auto B = static_cast<uint8_t>(*Q);
+        TREChar Code = B;
+        const char* Next = Q + 1;
+        if (IsDBCSLeadByte(B) && Q[1] != 0) {
+            Code = static_cast<TREChar>(B << 8 | static_cast<uint8_t>(Q[1]));
+            Next = Q + 2;
+        }
+        NextStamp();
+        size_t Kept = 0;
+        for (size_t I = 0; I < FThreads.size(); ++I) {
+            TThread T = FThreads[I];
+            const int32_t To = Tb.Step(T.State, Code);
+            if (To < 0) {
+                // The run stops here: the line-tail rule of RunDFA.
+                if (UseLineTail && Code == LineEnd && (Flags[T.State] & TREDFATables::FlagLineTail)) {
+                    T.End = Q;
+                    Decided = true;
+                }
+                if (T.End)
+                    Offer(T);
+                continue;
+            }
+            if (FSeen[static_cast<size_t>(To)] == FStamp) {
+                if (T.End)
+                    Offer(T);
+                continue;
+            }
+            FSeen[static_cast<size_t>(To)] = FStamp;
+            T.State = To;
+            FThreads[Kept++] = T;
+        }
+        FThreads.resize(Kept);
+        if (Best.Start)
+            while (!FThreads.empty() && FThreads.back().Start > Best.Start)
+                FThreads.pop_back();
+        LineHead = Code == 10;
+        Q = Next;
+    }
+}
