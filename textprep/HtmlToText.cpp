@@ -1,0 +1,276 @@
+// HTML to plain text. See HtmlToText.h.
+//
+// Rescanning the text from its start after every image tag and every
+// character reference replaced, growing the result a byte at a time, is
+// quadratic on a page with many references. Here each of
+// those steps is one left-to-right pass over a work buffer that holds the
+// finished text in front (bytes [0, W)) and the text still to be read behind
+// (bytes [R, end)), W <= R. A replacement that could take part in a further
+// match is written back just in front of R and read again, and the state of
+// the finished text's tail says where a new match could begin; that gives
+// exactly the matches a rescan from the start would find, in the same order.
+#include "textprep/HtmlToText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/Windows.h"
+#include "regex/AWKStr.h"
+#include "textprep/IsInteger.h"
+
+namespace {
+
+using u8 = uint8_t;
+
+// Text a long step goes through between two calls of the pump.
+constexpr size_t kPumpBytes = 64 * 1024;
+
+// Calls the pump once per kPumpBytes of Tick()ed text.
+class TPumpGate {
+public:
+    explicit TPumpGate(const TPumpProc& Pump) : FPump(Pump) {}
+    void Tick(size_t Bytes) {
+        FCount += Bytes;
+        if (FCount >= kPumpBytes) {
+            FCount = 0;
+            if (FPump)
+                FPump();
+        }
+    }
+
+private:
+    const TPumpProc& FPump;
+    size_t FCount = 0;
+};
+
+bool IsBlankByte(char C) { return static_cast<u8>(C) <= 0x20; }
+
+// Step 1: comments go. The opening's own dashes count for the closing, so
+// "<!-->" and "<!--->" are whole comments; an unclosed one takes the rest.
+std::string RemoveComments(const std::string& S, TPumpGate& Gate) {
+    const size_t L = S.size();
+    std::string Out;
+    Out.reserve(L);
+    bool In = false;
+    for (size_t I = 0; I < L; ++I) {
+        const char C = S[I];
+        if (C == '<' && I + 3 < L && S[I + 1] == '!' && S[I + 2] == '-' && S[I + 3] == '-')
+            In = true;
+        if (!In)
+            Out += C;
+        else if (C == '>' && I >= 2 && S[I - 1] == '-' && S[I - 2] == '-')
+            In = false;
+        Gate.Tick(1);
+    }
+    return Out;
+}
+
+// One pass of ReplaceImgTags for the four bytes Tag. Bytes move from the
+// unread part to the finished part one at a time; when the finished part
+// ends in Tag, that is the leftmost tag start of the text as it now stands
+// (nothing before it matched, and the bytes in front of it are final). The
+// replacement "[alt]" is written back in front of the unread part so that a
+// tag start inside it is found too; it always fits, the tag being longer.
+void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
+    const size_t N = Buf.size();
+    size_t W = 0, R = 0;
+    char* B = Buf.data();
+    while (R < N) {
+        B[W++] = B[R++];
+        Gate.Tick(1);
+        if (W < 4 || std::memcmp(B + W - 4, Tag, 4) != 0)
+            continue;
+        const void* Gt = std::memchr(B + R, '>', N - R);
+        if (!Gt)
+            break;  // no ">" after it: the pass ends, the rest stays
+        const size_t End = static_cast<size_t>(static_cast<const char*>(Gt) - B) + 1;
+        const std::string Alt = GetAltText(std::string(Tag, 4) + std::string(B + R, End - R));
+        W -= 4;
+        R = End;
+        if (!Alt.empty()) {
+            R -= Alt.size() + 2;
+            B[R] = '[';
+            std::memcpy(B + R + 1, Alt.data(), Alt.size());
+            B[R + 1 + Alt.size()] = ']';
+        }
+    }
+    if (R < N)
+        std::memmove(B + W, B + R, N - R);
+    Buf.resize(W + (N - R));
+}
+
+// Step 5: decimal character references "&#" digits ";", as the pattern
+// &#[0-9]+; finds them: starting only at a character start, a lead byte
+// taking the byte after it along. Each one found is replaced by the low byte
+// of its code and that byte is read again, so it can complete a reference
+// begun in front of it (&#38;#65; gives A) or, as a lead byte, take the next
+// byte as its trail.
+//
+// Cur describes the tail of the finished text that could still become a
+// reference: "&" (phase 1), "&#" (2), "&#" and digits (3, with their value).
+// An "&" that interrupts such a tail starts a new one; the interrupted tail
+// is kept on Broken, because replacing the new one by a byte puts the old
+// tail back in force. Any other interruption clears them all: no later
+// replacement can reach back past it.
+std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
+    struct TTail {
+        size_t Start = 0;
+        int Phase = 0;
+        uint64_t Value = 0;
+    };
+    constexpr uint64_t kMax = 2147483647;  // beyond it the code is a blank
+    const size_t N = Buf.size();
+    char* B = Buf.data();
+    size_t W = 0, R = 0;
+    TTail Cur;
+    std::vector<TTail> Broken;
+    while (R < N) {
+        const char C = B[R];
+        Gate.Tick(1);
+        if (IsDBCSLeadByte(C) && R + 1 < N) {
+            B[W++] = B[R++];
+            B[W++] = B[R++];
+            Cur.Phase = 0;
+            Broken.clear();
+            continue;
+        }
+        ++R;
+        if (C == '&') {
+            if (Cur.Phase != 0)
+                Broken.push_back(Cur);
+            Cur = TTail{W, 1, 0};
+        } else if (C == '#' && Cur.Phase == 1) {
+            Cur.Phase = 2;
+        } else if (C >= '0' && C <= '9' && Cur.Phase >= 2) {
+            Cur.Phase = 3;
+            if (Cur.Value <= kMax)
+                Cur.Value = Cur.Value * 10 + static_cast<uint64_t>(C - '0');
+        } else if (C == ';' && Cur.Phase == 3) {
+            const uint64_t Code = Cur.Value <= kMax ? Cur.Value : 32;
+            W = Cur.Start;
+            Cur = TTail{};
+            if (!Broken.empty()) {
+                Cur = Broken.back();
+                Broken.pop_back();
+            }
+            if ((Code & 0xFF) != 0)
+                B[--R] = static_cast<char>(Code & 0xFF);  // read it again
+            continue;
+        } else {
+            Cur.Phase = 0;
+            Broken.clear();
+        }
+        B[W++] = C;
+    }
+    Buf.resize(W);
+    return Buf;
+}
+
+// Step 6: lines split at CR LF, a lone CR or a lone LF, trimmed of bytes
+// 0x00-0x20 at both ends, joined with CR LF after every line. A line end
+// at the very end starts no further line.
+std::string TrimLines(const std::string& S, TPumpGate& Gate) {
+    const size_t L = S.size();
+    std::string Out;
+    Out.reserve(L + 2);
+    size_t P = 0;
+    while (P < L) {
+        const size_t Start = P;
+        while (P < L && S[P] != '\r' && S[P] != '\n')
+            ++P;
+        size_t B = Start, E = P;
+        while (B < E && IsBlankByte(S[B]))
+            ++B;
+        while (E > B && IsBlankByte(S[E - 1]))
+            --E;
+        Out.append(S, B, E - B);
+        Out += "\r\n";
+        if (P < L && S[P] == '\r')
+            ++P;
+        if (P < L && S[P] == '\n')
+            ++P;
+        Gate.Tick(P - Start);
+    }
+    return Out;
+}
+
+void Replace(TAWKStr& AWK, const char* Pattern, const char* Repl, std::string& S) {
+    AWK.SetRegExp(Pattern);
+    AWK.GSub(Repl, S);
+}
+
+}  // namespace
+
+std::string GetAltText(const std::string& Tag) {
+    size_t P = Tag.find("alt=\"");
+    if (P == std::string::npos)
+        P = Tag.find("ALT=\"");
+    if (P == std::string::npos)
+        return {};
+    P += 5;
+    const size_t Q = Tag.find('"', P);
+    if (Q == std::string::npos)
+        return {};
+    size_t B = P, E = Q;
+    while (B < E && IsBlankByte(Tag[B]))
+        ++B;
+    while (E > B && IsBlankByte(Tag[E - 1]))
+        --E;
+    return Tag.substr(B, E - B);
+}
+
+std::string ReplaceImgTags(const std::string& S, const TPumpProc& Pump) {
+    TPumpGate Gate(Pump);
+    std::string Buf = S;
+    ReplaceTagPass(Buf, "<img", Gate);
+    ReplaceTagPass(Buf, "<IMG", Gate);
+    return Buf;
+}
+
+std::string StripTags(const std::string& S, const TPumpProc& Pump) {
+    TPumpGate Gate(Pump);
+    std::string Out;
+    Out.reserve(S.size());
+    bool In = false;
+    for (const char C : S) {
+        if (C == '<')
+            In = true;
+        if (!In)
+            Out += C;
+        else if (C == '>')
+            In = false;
+        Gate.Tick(1);
+    }
+    return Out;
+}
+
+int CharRefCode(const std::string& Ref) {
+    std::string Digits;
+    for (const char C : Ref)
+        if (C >= '0' && C <= '9')
+            Digits += C;
+    int32_t Value = 0;
+    return IsInteger(Digits, Value) ? Value : 32;
+}
+
+std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& Pump) {
+    TPumpGate Gate(Pump);
+    std::string S = Page;
+    S.erase(std::remove(S.begin(), S.end(), '\0'), S.end());
+    S = RemoveComments(S, Gate);
+    S = ReplaceImgTags(S, Pump);
+    S = StripTags(S, Pump);
+    Replace(AWK, "&lt;", "<", S);
+    Replace(AWK, "&gt;", ">", S);
+    Replace(AWK, "&amp;", "\\&", S);
+    Replace(AWK, "&quot;", "\"", S);
+    Replace(AWK, "&nbsp;", " ", S);
+    S = DecodeReferences(std::move(S), Gate);
+    S = TrimLines(S, Gate);
+    // blanks, full-width blanks (0x81 0x40) and tabs in front of a line end
+    Replace(AWK, "[ \x81\x40\\t]*(\\r\\n)", "\\r\\n", S);
+    Replace(AWK, "(\\r\\n)(\\r\\n)+", "\\r\\n\\r\\n", S);
+    return S + "\r\n";
+}
