@@ -217,13 +217,9 @@ bool HasChildren(const TRENode* N) {
     return N->Kind == reop_Concat || N->Kind == reop_Union || N->Kind == reop_Closure;
 }
 
-}  // namespace
-
-std::string DumpTree(const TRENode* Root) {
-    if (!Root)
-        return "nil";
-    // Pass 1: count the references of every node reached (children of a
-    // node are followed on its first visit only, so a DAG costs its size).
+// How often each node reached from Root is referred to. Children are
+// followed on a node's first visit only, so a DAG costs its size.
+std::unordered_map<const TRENode*, int> CountReferences(const TRENode* Root) {
     std::unordered_map<const TRENode*, int> Refs;
     std::vector<const TRENode*> Stack{Root};
     while (!Stack.empty()) {
@@ -234,7 +230,18 @@ std::string DumpTree(const TRENode* Root) {
         Stack.push_back(N->Right);
         Stack.push_back(N->Left);
     }
-    // Pass 2: write. A work item is a node to write or a text to append.
+    return Refs;
+}
+
+}  // namespace
+
+// The writer is one loop over an explicit stack, so a tree of any depth
+// dumps without recursion.
+std::string DumpTree(const TRENode* Root) {
+    if (!Root)
+        return "nil";
+    std::unordered_map<const TRENode*, int> Refs = CountReferences(Root);
+    // A work item is a node to write or a text to append.
     std::unordered_map<const TRENode*, int> Label;
     std::string Out;
     struct Item {

@@ -118,44 +118,39 @@ TREChar ParseEscape(const std::string& S, int32_t& Index) {
     }
 }
 
-TREChar ParseHexEscape(const std::string& S, int32_t& Index) {
+namespace {
+
+// Up to MaxDigits digits of Base. No digit at all raises Msg just after the
+// character that stopped the digits; so does a value above 0xFFFF (only
+// octal gets there), just after the digit that made it too large. The
+// stopping character is stepped back over unless it is the end.
+TREChar ParseDigits(const std::string& S, int32_t& Index, unsigned Base, int MaxDigits, const char* Msg) {
     unsigned Value = 0;
-    int Digits = 0;
-    while (Digits < 4) {
+    for (int Digits = 0; Digits < MaxDigits; ++Digits) {
         const TREChar C = GetMBChar(S, Index);
-        const int D = HexDigitValue(C);
+        const int D = Base == 16 ? HexDigitValue(C) : OctDigitValue(C);
         if (D < 0) {
             if (Digits == 0)
-                Raise(SREInvalidHexCode, Index);
+                Raise(Msg, Index);
             if (C != 0)
                 UngetMBChar(S, Index);
             break;
         }
-        Value = Value * 16 + static_cast<unsigned>(D);
-        ++Digits;
+        if (Value * Base + static_cast<unsigned>(D) > 0xFFFF)
+            Raise(Msg, Index);
+        Value = Value * Base + static_cast<unsigned>(D);
     }
     return static_cast<TREChar>(Value);
 }
 
+}  // namespace
+
+TREChar ParseHexEscape(const std::string& S, int32_t& Index) {
+    return ParseDigits(S, Index, 16, 4, SREInvalidHexCode);
+}
+
 TREChar ParseOctEscape(const std::string& S, int32_t& Index) {
-    unsigned Value = 0;
-    int Digits = 0;
-    while (Digits < 6) {
-        const TREChar C = GetMBChar(S, Index);
-        const int D = OctDigitValue(C);
-        if (D < 0) {
-            if (Digits == 0)
-                Raise(SREInvalidOctCode, Index);
-            if (C != 0)
-                UngetMBChar(S, Index);
-            break;
-        }
-        if (Value * 8 + static_cast<unsigned>(D) > 0xFFFF)
-            Raise(SREInvalidOctCode, Index);
-        Value = Value * 8 + static_cast<unsigned>(D);
-        ++Digits;
-    }
-    return static_cast<TREChar>(Value);
+    return ParseDigits(S, Index, 8, 6, SREInvalidOctCode);
 }
 
 std::string QuoteMeta(const std::string& S) {

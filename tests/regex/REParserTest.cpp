@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/AWKStr.h"
 #include "regex/REParser.h"
 
 namespace {
@@ -90,6 +91,32 @@ TEST(TREParser, BuildsExpectedTree) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Pattern);
         EXPECT_EQ(Parsed(C.Pattern), C.Dump);
+    }
+}
+
+// A negated class that leaves nothing of "." reaches the matcher as a part
+// that matches no character, whatever the text holds.
+TEST(TREParser, ClassCoveringEveryCharacterMatchesNothingThroughTheMatcher) {
+    struct Case {
+        const char* Pattern;
+        const char* Text;
+        int Pos, Len;
+    } const Cases[] = {
+        {"[^\\x01-\\xFCFC]", "ab\x82\xA0\xFC\xFC\xFF", 0, 0},
+        {"a[^\\x01-\\xFCFC]", "aaa", 0, 0},
+        {"a[^\\x01-\\xFCFC]*b", "xaab", 3, 2},      // the starred part matches empty only
+        {"[^\\x01-\\xFCFC]|b", "ab", 2, 1},
+        {"[^\\x01-\\xFCFC]$", "a", 0, 0},
+        {"[^\\0-\\xFFFF]?c", "c", 1, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Pattern);
+        TAWKStr AWK;
+        AWK.SetRegExp(C.Pattern);
+        int Pos = -1, Len = -1;
+        AWK.Match(C.Text, Pos, Len);
+        EXPECT_EQ(Pos, C.Pos);
+        EXPECT_EQ(Len, C.Len);
     }
 }
 

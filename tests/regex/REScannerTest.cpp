@@ -54,6 +54,14 @@ struct TokenCase {
     const char* Expected;
 };
 
+template <size_t N>
+void ExpectTokens(const TokenCase (&Cases)[N]) {
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Pattern);
+        EXPECT_EQ(Tokens(C.Pattern), C.Expected);
+    }
+}
+
 }  // namespace
 
 TEST(ERegExpParser, MessagesAreTheFixedShiftJisTexts) {
@@ -220,10 +228,7 @@ TEST(ParseEscape, GivesTheCodeOfEachEscape) {
         {"\\777777", "E4@8"},
         {"\\x4\x82", "E1@4"},
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Pattern);
-        EXPECT_EQ(Tokens(C.Pattern), C.Expected);
-    }
+    ExpectTokens(Cases);
 }
 
 TEST(ParseEscape, LeavesIndexJustAfterTheSequence) {
@@ -274,10 +279,7 @@ TEST(TREScanner, CutsAPatternIntoTokens) {
         {"[a-\\x60]", "8 E6@8"},
         {"[\\", "8 E2@3"},
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Pattern);
-        EXPECT_EQ(Tokens(C.Pattern), C.Expected);
-    }
+    ExpectTokens(Cases);
 }
 
 TEST(TREScanner, LeavesHiCodeAloneOutsideRanges) {
