@@ -47,6 +47,12 @@ private:
 
 bool IsBlankByte(char C) { return static_cast<u8>(C) <= 0x20; }
 
+// Position of the first C in B[From, To), or To.
+size_t FindByte(const char* B, size_t From, size_t To, char C) {
+    const void* P = std::memchr(B + From, C, To - From);
+    return P ? static_cast<size_t>(static_cast<const char*>(P) - B) : To;
+}
+
 // Step 1: comments go. The opening's own dashes count for the closing, so
 // "<!-->" and "<!--->" are whole comments; an unclosed one takes the rest.
 std::string RemoveComments(const std::string& S, TPumpGate& Gate) {
@@ -55,6 +61,13 @@ std::string RemoveComments(const std::string& S, TPumpGate& Gate) {
     Out.reserve(L);
     bool In = false;
     for (size_t I = 0; I < L; ++I) {
+        if (!In && S[I] != '<') {  // copy up to the next "<" at once
+            const size_t E = FindByte(S.data(), I, L, '<');
+            Out.append(S, I, E - I);
+            Gate.Tick(E - I);
+            I = E - 1;
+            continue;
+        }
         const char C = S[I];
         if (C == '<' && I + 3 < L && S[I + 1] == '!' && S[I + 2] == '-' && S[I + 3] == '-')
             In = true;
@@ -78,6 +91,18 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
     size_t W = 0, R = 0;
     char* B = Buf.data();
     while (R < N) {
+        // A tag start can only end in a "<" ahead or in one of the last
+        // three finished bytes: until then whole stretches move at once.
+        const bool OpenTail = (W >= 1 && B[W - 1] == '<') || (W >= 2 && B[W - 2] == '<') ||
+                              (W >= 3 && B[W - 3] == '<');
+        if (!OpenTail && B[R] != '<') {
+            const size_t E = FindByte(B, R, N, '<');
+            std::memmove(B + W, B + R, E - R);
+            Gate.Tick(E - R);
+            W += E - R;
+            R = E;
+            continue;
+        }
         B[W++] = B[R++];
         Gate.Tick(1);
         if (W < 4 || std::memcmp(B + W - 4, Tag, 4) != 0)
@@ -233,15 +258,19 @@ std::string StripTags(const std::string& S, const TPumpProc& Pump) {
     TPumpGate Gate(Pump);
     std::string Out;
     Out.reserve(S.size());
-    bool In = false;
-    for (const char C : S) {
-        if (C == '<')
-            In = true;
-        if (!In)
-            Out += C;
-        else if (C == '>')
-            In = false;
-        Gate.Tick(1);
+    const size_t L = S.size();
+    size_t I = 0;
+    while (I < L) {
+        // Outside a tag: up to the next "<"; inside: past the next ">".
+        const size_t Lt = FindByte(S.data(), I, L, '<');
+        Out.append(S, I, Lt - I);
+        if (Lt == L) {
+            Gate.Tick(L - I);
+            break;
+        }
+        const size_t Gt = FindByte(S.data(), Lt, L, '>');
+        Gate.Tick(Gt - I);
+        I = Gt + 1;
     }
     return Out;
 }
