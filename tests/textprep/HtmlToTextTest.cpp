@@ -13,26 +13,11 @@
 #include <vector>
 
 #include "regex/AWKStr.h"
+#include "tests/textprep/HexDump.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-std::string Hex(const std::string& S) {
-    static const char* const D = "0123456789ABCDEF";
-    std::string R;
-    for (unsigned char C : S) {
-        if (C >= 0x21 && C < 0x7F) {
-            R += static_cast<char>(C);
-        } else {
-            R += '<';
-            R += D[C >> 4];
-            R += D[C & 15];
-            R += '>';
-        }
-    }
-    return R;
-}
 
 // ---- the plain version: each step as first described ----------------------------
 

@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "platform/CP932.h"
+#include "tests/textprep/HexDump.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-std::string Hex(const std::string& S) {
-    static const char* const D = "0123456789ABCDEF";
-    std::string R;
-    for (unsigned char C : S) {
-        if (!R.empty())
-            R += ' ';
-        R += D[C >> 4];
-        R += D[C & 15];
-    }
-    return R;
-}
 
 const std::string EscKanji = "\x1B$B";
 const std::string EscRoman = "\x1B(J";
