@@ -320,8 +320,7 @@ void TForm::Show() {
         PlaceOnShow();
     }
     W->show();
-    W->raise();
-    W->activateWindow();
+    BringToFront();
 }
 
 void TForm::Hide() {
@@ -340,7 +339,8 @@ void TForm::Close() {
 
 void TForm::BringToFront() {
     if (!Widget()) return;
-    Widget()->raise();
+    // The headless platform has no stacking (and says so on every raise).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) Widget()->raise();
     Widget()->activateWindow();
 }
 
