@@ -1,0 +1,115 @@
+// TRegularExpression: the compiled-pattern cache (compile once, entry 0,
+// insertion-order eviction), the marks, and the recovery after a failed
+// compile.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "regex/RegularExpression.h"
+
+namespace {
+
+TEST(TRegularExpression, StartsWithTheEmptyPatternInForce) {
+    TRegularExpression R;
+    ASSERT_EQ(R.PatternCache.size(), 1u);
+    EXPECT_EQ(R.PatternCache[0].Pattern, "");
+    EXPECT_EQ(R.CurrentIndex, 0);
+    EXPECT_EQ(R.RegExp(), "");
+    EXPECT_TRUE(R.CurrentDFA()->InitialState->Accepting);
+    EXPECT_EQ(R.CacheCapacity, 30);
+    EXPECT_EQ(R.LineHeadCode(), 0xFFFD);
+    EXPECT_EQ(R.LineTailCode(), 0xFFFE);
+}
+
+TEST(TRegularExpression, CompilesEachPatternOnce) {
+    TRegularExpression R;
+    const int Base = R.CompileCount;
+    R.SetRegExp("a+");
+    R.SetRegExp("b");
+    R.SetRegExp("a+");
+    EXPECT_EQ(R.CompileCount, Base + 2);
+    EXPECT_EQ(R.CurrentIndex, 2);  // the hit did not move "a+" to the front
+    EXPECT_EQ(R.RegExp(), "a+");
+    R.SetRegExp("");
+    EXPECT_EQ(R.CurrentIndex, 0);
+    EXPECT_EQ(R.CompileCount, Base + 2);
+}
+
+TEST(TRegularExpression, EvictsTheFirstInsertedPatternWhenFull) {
+    TRegularExpression R;
+    for (int I = 1; I <= 29; ++I)
+        R.SetRegExp("p" + std::to_string(I));
+    ASSERT_EQ(R.PatternCache.size(), 30u);
+    R.SetRegExp("p1");  // used again: still the oldest
+    EXPECT_EQ(R.CurrentIndex, 29);
+    R.SetRegExp("p30");
+    ASSERT_EQ(R.PatternCache.size(), 30u);
+    EXPECT_EQ(R.CacheIndexOf("p1"), -1);
+    EXPECT_EQ(R.CacheIndexOf("p2"), 29);
+    EXPECT_EQ(R.CacheIndexOf("p30"), 1);
+    EXPECT_EQ(R.PatternCache[0].Pattern, "");
+}
+
+TEST(TRegularExpression, FallsBackToTheEmptyPatternAfterAFailedCompile) {
+    TRegularExpression R;
+    R.SetRegExp("x");
+    const size_t Entries = R.PatternCache.size();
+    try {
+        R.SetRegExp("(a");
+        FAIL() << "no error";
+    } catch (const ERegExpParser& E) {
+        EXPECT_STREQ(E.what(), SRENeedRParen);
+    }
+    EXPECT_EQ(R.RegExp(), "");
+    EXPECT_EQ(R.CurrentIndex, 0);
+    EXPECT_EQ(R.CacheIndexOf("(a"), -1);
+    EXPECT_EQ(R.PatternCache.size(), Entries);
+    EXPECT_TRUE(R.CurrentDFA()->InitialState->Accepting);
+    R.SetRegExp("x");  // still cached
+    EXPECT_EQ(R.CurrentIndex, 1);
+}
+
+TEST(TRegularExpression, KeepsAnEvictedEntryEvictedWhenTheNewPatternFails) {
+    TRegularExpression R;
+    for (int I = 1; I <= 29; ++I)
+        R.SetRegExp("p" + std::to_string(I));
+    EXPECT_THROW(R.SetRegExp("[z-a]"), ERegExpParser);
+    EXPECT_EQ(R.PatternCache.size(), 29u);
+    EXPECT_EQ(R.CacheIndexOf("p1"), -1);
+}
+
+TEST(TRegularExpression, RefusesATooComplexPatternAndRecovers) {
+    TRegularExpression R;
+    std::string Pattern = "(a|b)*a";
+    for (int I = 0; I < 14; ++I)
+        Pattern += "(a|b)";
+    EXPECT_THROW(R.SetRegExp(Pattern), ERegExpParser);
+    EXPECT_EQ(R.CurrentIndex, 0);
+    EXPECT_EQ(R.RegExp(), "");
+}
+
+// A pre-processor error (possible only with a switch on) leaves before the
+// cache is touched: the previous pattern stays in force.
+TEST(TRegularExpression, KeepsThePatternInForceWhenPreProcessingFails) {
+    TRegularExpression R;
+    R.SetRegExp("x");
+    R.PreProcessor->UseFuzzyCharDic = true;
+    EXPECT_THROW(R.SetRegExp("["), ERegExpParser);
+    EXPECT_EQ(R.RegExp(), "x");
+    EXPECT_EQ(R.CurrentIndex, 1);
+}
+
+TEST(TRegularExpression, KeysTheCacheByThePreProcessedText) {
+    BuildFuzzyCharDic();
+    TRegularExpression R;
+    R.GetFuzzyCharDicList().push_back(FuzzyCharDic);
+    R.PreProcessor->UseFuzzyCharDic = true;
+    R.SetRegExp("a");
+    EXPECT_EQ(R.RegExp(), "a");
+    EXPECT_EQ(R.PatternCache[1].Pattern, "(\x82`|\x82\x81|A|a)");  // (Ａ|ａ|A|a)
+    R.PreProcessor->UseFuzzyCharDic = false;
+    R.SetRegExp("(\x82`|\x82\x81|A|a)");
+    EXPECT_EQ(R.CurrentIndex, 1);
+}
+
+}  // namespace
