@@ -176,19 +176,24 @@ int TBuf::SetData(const uint8_t* Bytes, int Count) {
 int TBuf::CleanText(int Next) {
     const int Len = static_cast<int>(Data.size());
     Work.resize(static_cast<size_t>(Len));
-    WorkLen = 0;
+    const uint8_t* D = Data.data();
+    uint8_t* W = Work.data();
+    int O = 0;
     for (int I = 0; I < Len; ++I) {
-        const uint8_t C = Data[I];
-        if (C <= 0x08) continue;
+        const uint8_t C = D[I];
         if (C == 0x0D) {
-            const int After = I + 1 < Len ? Data[I + 1] : Next;
-            if (After == 0x0A) continue;  // the LF that follows stands for the pair
-            Work[WorkLen++] = 0x0A;
+            // A CR followed by LF is dropped (the LF stands for the pair);
+            // any other CR becomes LF.
+            const int After = I + 1 < Len ? D[I + 1] : Next;
+            if (After != 0x0A) W[O++] = 0x0A;
             continue;
         }
-        Work[WorkLen++] = C;
+        // Written always, kept only when it is no control byte 0x00-0x08.
+        W[O] = C;
+        O += C > 0x08;
     }
-    return SetData(Work.data(), WorkLen);
+    WorkLen = O;
+    return SetData(W, O);
 }
 
 int TBuf::PutLiteral(uint8_t C) {

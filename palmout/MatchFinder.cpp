@@ -3,13 +3,12 @@
 #include <algorithm>
 
 TMatchFinder::TMatchFinder()
-    : FLastChain((kMaxLen + 1) * kMaxBlock, -1), FTag(1u << kHashBits, 0), FVal(1u << kHashBits, 0) {}
+    : FLastChain((kMaxLen + 1) * kMaxBlock, -1), FPrevHit((kMaxLen + 1) * kMaxBlock, -1), FTag(1u << kHashBits, 0), FVal(1u << kHashBits, 0) {}
 
 void TMatchFinder::Reset(const uint8_t* T, int Len) {
     FT = T;
     FLen = Len;
     FWalked = 0;
-    FPrefix = 0;
     // The generation lives in the top 8 bits of the edge tags; on wrap the
     // tables start clean so an old tag can never pass for a new one.
     FGen = (FGen + 1) & 0xFF;
@@ -23,7 +22,7 @@ void TMatchFinder::Reset(const uint8_t* T, int Len) {
 // The child of Node (length << 12 | first occurrence) along byte C, when C
 // is not the byte that followed the node's first occurrence. Absent: the
 // string at Q is new and Q becomes its first occurrence.
-int TMatchFinder::Child(int Node, uint8_t C, int Q) {
+inline int TMatchFinder::Child(int Node, uint8_t C, int Q) {
     const uint32_t Key = (static_cast<uint32_t>(Node) << 8) | C;
     const uint32_t Tag = (FGen << 24) | Key;
     uint32_t H = (Key * 0x9E3779B1u) >> (32 - kHashBits);
@@ -40,10 +39,13 @@ int TMatchFinder::Child(int Node, uint8_t C, int Q) {
 }
 
 void TMatchFinder::Walk(int Q) {
-    uint16_t* Names = FRing[Q & kRingMask];
+    uint16_t* Names = FNames[Q & kRingMask];
+    int16_t* Prev = &FPrevHit[Q * (kMaxLen + 1)];
     const int Max = std::min(kMaxLen, FLen - Q);
-    const uint8_t C0 = FT[Q];
+    const uint8_t* T = FT;
+    int M = 1;
     int P;
+    const uint8_t C0 = T[Q];
     if (FRootGen[C0] != FGen) {
         FRootGen[C0] = FGen;
         FRoot[C0] = static_cast<uint16_t>(Q);
@@ -51,23 +53,28 @@ void TMatchFinder::Walk(int Q) {
     } else {
         P = FRoot[C0];
     }
-    Names[1] = static_cast<uint16_t>(P);
-    for (int M = 2; M <= Max; ++M) {
-        // P names T[Q .. Q+M-2]; P < Q means that string was seen before.
-        if (P != Q && FT[P + M - 1] != FT[Q + M - 1])
-            P = Child(((M - 1) << 12) | P, FT[Q + M - 1], Q);
-        Names[M] = static_cast<uint16_t>(P);
+    // Strings seen before (P < Q): the occurrence at Q joins the chain when
+    // it starts at or after the end of the chain's last hit. Prev is only
+    // read for chain members, so it is written without a test.
+    if (P != Q) {
+        for (; M <= Max; ++M) {
+            if (M > 1 && T[P + M - 1] != T[Q + M - 1]) {
+                P = Child(((M - 1) << 12) | P, T[Q + M - 1], Q);
+                if (P == Q) break;
+            }
+            Names[M] = static_cast<uint16_t>(P);
+            int16_t& Last = FLastChain[P * (kMaxLen + 1) + M];
+            const int L = Last;
+            Prev[M] = static_cast<int16_t>(L);
+            Last = static_cast<int16_t>(L + M <= Q ? Q : L);
+        }
     }
-}
-
-void TMatchFinder::Grow() {
-    const int End = ++FPrefix;  // byte End-1 joins the prefix
-    while (FWalked < End) Walk(FWalked++);
-    const int Max = std::min(kMaxLen, End);
-    for (int M = 1; M <= Max; ++M) {
-        const int Q = End - M;  // the occurrence of length M that ends at End-1
-        const int P = FRing[Q & kRingMask][M];
-        int16_t& Last = FLastChain[M * kMaxBlock + P];
-        if (Q == P || Last + M <= Q) Last = static_cast<int16_t>(Q);
+    // From here on every string at Q is new: Q is its first occurrence and
+    // the first hit of its chain.
+    int16_t* First = &FLastChain[Q * (kMaxLen + 1)];
+    for (; M <= Max; ++M) {
+        Names[M] = static_cast<uint16_t>(Q);
+        Prev[M] = -1;
+        First[M] = static_cast<int16_t>(Q);
     }
 }

@@ -42,32 +42,38 @@ public:
     // one block must come with non-decreasing i; 1 <= m <= kMaxLen and
     // i + m <= Len.
     int LastHit(int i, int m) {
-        while (FPrefix < i) Grow();
         while (FWalked <= i) Walk(FWalked++);
-        const int P = FRing[i & kRingMask][m];
-        if (P + m > i) return -1;  // even the first occurrence reaches into T[i..]
-        return FLastChain[m * kMaxBlock + P];
+        int H = FLastChain[FNames[i & kRingMask][m] * (kMaxLen + 1) + m];
+        // Hits are at least m apart, so at most the last one reaches into
+        // T[i..]; its predecessor in the chain is then the answer.
+        if (H + m > i) H = FPrevHit[H * (kMaxLen + 1) + m];
+        return H;
     }
 
 private:
-    static constexpr int kRingMask = 15;       // holds positions i-10 .. i
+    static constexpr int kRingMask = 15;
     static constexpr int kHashBits = 14;       // >= 2 x the most entries one block makes
     static constexpr uint32_t kHashMask = (1u << kHashBits) - 1;
 
-    void Walk(int Q);  // names of the strings at Q, lengths 1 .. 10
-    void Grow();       // one more byte joins the prefix
+    void Walk(int Q);  // names and chain steps of the strings at Q, lengths 1 .. 10
     int Child(int Node, uint8_t C, int Q);
 
     const uint8_t* FT = nullptr;
     int FLen = 0;
-    int FWalked = 0;  // positions 0 .. FWalked-1 have their names in FRing
-    int FPrefix = 0;  // FLastChain covers the prefix T[0 .. FPrefix-1]
+    int FWalked = 0;  // positions 0 .. FWalked-1 have joined the chains
     uint32_t FGen = 0;
-    uint16_t FRing[kRingMask + 1][kMaxLen + 1] = {};
-    // Last hit per string, indexed length * kMaxBlock + first occurrence.
-    // Written first when the string's first occurrence joins the prefix, so
-    // a stale value of an earlier block is never read.
+    uint16_t FNames[kRingMask + 1][kMaxLen + 1] = {};
+    // Last hit per string, indexed first occurrence * 11 + length (a walk
+    // along one first occurrence stays within a cache line or two).
+    // Chains are walked ahead of the coder: an occurrence joins its chain
+    // when its position is walked, which changes nothing about the chain
+    // (membership depends only on earlier hits), but the last hit may then
+    // overlap the position asked about; FPrevHit steps back over it.
+    // Written first when the string's first occurrence is walked, so a
+    // stale value of an earlier block is never read.
     std::vector<int16_t> FLastChain;
+    // The chain's hit before the one at position * 11 + length (-1: none).
+    std::vector<int16_t> FPrevHit;
     uint32_t FRootGen[256] = {};
     uint16_t FRoot[256] = {};
     // Trie edges off the first-occurrence path: tag = generation << 24 |
