@@ -175,7 +175,11 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner, new QStatusBar)
     SetAlign(alBottom);
 }
 
-TStatusBar::~TStatusBar() = default;
+TStatusBar::~TStatusBar() {
+    // The labels die with the bar's widget, after the panels.
+    for (auto& P : FPanels)
+        if (P->FLabel) QObject::disconnect(P->FLabel, &QObject::destroyed, nullptr, nullptr);
+}
 
 int TStatusBar::AddPanel(int Width) {
     auto P = std::make_unique<TStatusPanel>();
