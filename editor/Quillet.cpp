@@ -1,7 +1,4 @@
-// Program entry of Quillet. The windowed editor is assembled here.
-#include <cstdio>
+// Program entry of Quillet, the editor.
+#include "editor/QuilletRun.h"
 
-int main() {
-    std::puts("Quillet: the editor window is not built yet.");
-    return 0;
-}
+int main(int argc, char** argv) { return Quillet::RunQuillet(argc, argv); }

@@ -13,6 +13,7 @@ bool CompressDoc = false;
 bool IncludeBinary = false;
 TFixedTexts FixedTexts;
 std::string ProgramPathOverride;
+std::vector<std::string> CommandLine;
 
 std::string& TFixedTexts::operator[](int N) {
     if (N < 1 || N > Count) throw ERangeError("fixed text number out of range: " + std::to_string(N));

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TUserData;
 
@@ -48,6 +49,9 @@ extern recProxy ProxySettings;
 extern bool CompressDoc;    // compress the text records of a DOC database
 extern bool IncludeBinary;  // keep control bytes and CR LF in a DOC database
 extern TFixedTexts FixedTexts;
+// The program's command-line arguments after its own name, Shift-JIS; the
+// program entry fills it before the forms are created.
+extern std::vector<std::string> CommandLine;
 
 // Puts every variable back to its start value (empty, zero, false). The
 // program starts that way; tests that build the window twice call it.

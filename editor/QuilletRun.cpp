@@ -1,0 +1,43 @@
+#include "editor/QuilletRun.h"
+
+#include "editor/Messages.h"
+#include "editor/UnitGlobal.h"
+#include "editor/UnitMain.h"
+#include "platform/FileName.h"
+#include "platform/Registry.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+
+namespace Quillet {
+
+std::function<void()> OnQuilletStarted;
+
+namespace {
+
+// The Palm Desktop's keys below HKEY_CURRENT_USER, the first tried first.
+bool PalmDesktopInstalled() {
+    return RegKeyOpens("Software\\U.S. Robotics") || RegKeyOpens("Software\\Palm Computing");
+}
+
+}  // namespace
+
+int RunQuillet(int argc, char** argv) {
+    TApplication App(argc, argv);
+    if (!PalmDesktopInstalled()) {
+        SystemErrorBox(MsgNoPalmDesktop.Text, MsgNoPalmDesktop.Caption);
+        return 1;
+    }
+    App.SetTitle("Quillet");
+    CommandLine.clear();
+    for (int i = 1; i < argc; ++i) CommandLine.push_back(FromNativeFileName(argv[i]));
+    // Each form is created once and lives until the loop ends. The main
+    // window comes first: its settings load runs before the other forms'
+    // creation. The dialogs join here as their units arrive.
+    App.CreateForm(FormMainQuillet);
+    if (OnQuilletStarted) OnQuilletStarted();
+    App.Run();
+    FormMainQuillet = nullptr;
+    return 0;
+}
+
+}  // namespace Quillet

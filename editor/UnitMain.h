@@ -1,0 +1,154 @@
+// UnitMain: Quillet's main window, a plain-text editor under a menu bar
+// and a tool bar, above a one-panel status bar.
+//
+// Entry points: TFormMainQuillet (created first by the program entry, as
+// FormMainQuillet) with its controls and handlers; QuerySaveChanges, the
+// question every command asks before it replaces or abandons the text.
+// The window owns the one Palm Desktop bridge (UserData of UnitGlobal)
+// from FormCreate to FormDestroy.
+//
+// Failure: an exception that leaves a handler goes to the application's
+// default handler. When FormCreate fails (above all a DllError from the
+// bridge), the steps after the failing one do not run and the window still
+// opens as an editor; such a run never writes the settings back (they were
+// not read) and its install commands refuse with an error box instead of
+// reaching the missing bridge. Covered by tests/editor/UnitMainTest.cpp.
+//
+// The feature code lives beside this file: UnitMain.cpp (creation, idle
+// enabling, the edit commands, closing), UnitMainBuild.cpp (the controls
+// and menus), UnitMainCommands.cpp (the commands other units fill in).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "regex/AWKStr.h"
+
+class TUserData;
+
+namespace Quillet {
+
+// Caption and application title of a new text.
+// "NewFile - Quillet Ver1.22"
+inline constexpr char kNewFileCaption[] = "NewFile - Quillet Ver1.22";
+// What follows a loaded file's name in the caption.
+inline constexpr char kCaptionSuffix[] = " - Quillet Ver1.22";
+
+class TFormMainQuillet : public TForm {
+public:
+    explicit TFormMainQuillet(TComponent* Owner);
+    ~TFormMainQuillet() override;
+
+    // Controls and components, in the window's field order.
+    TToolBar ToolBarMain;
+    TToolButton ToolButton1, ToolButtonOpen, ToolButtonClose, ToolButton4, ToolButtonUndo, ToolButton2,
+        ToolButtonCut, ToolButtonCopy, ToolButtonPaste, ToolButton9, ToolButtonBM, ToolButtonTime;
+    TRichEdit RichEditMain;
+    TStatusBar StatusBarMain;
+    TMainMenu MainMenu;
+    TMenuItem MenuFile, MenuNew, MenuOpen, URLU1, MenuSave, MenuInstall, MenuOpenInstDir, FileN2, MenuSetting, T1,
+        FileN1, MenuQuit;
+    TMenuItem MenuEdit, MenuUndo, EditN1, EditCut, EditCopy, EditPaste, EditN2, MenuBM, EditDay, EditN3,
+        MenuEditHTML;
+    TMenuItem MenuFind, FindFind, FindReplace, FindNext;
+    TMenuItem MenuHelp, MenuHelpContents, HelpAbout;
+    TPopupMenu PopupMenuEdit;
+    TMenuItem PopupUndo, N1, PopupCut, PopupCopy, PopupPaste;
+    TPopupMenu PopupMenuTime;  // filled at each opening
+    TOpenDialog OpenDialog1;
+    TSaveDialog SaveDialog1;
+    TFindDialog FindDialog1;
+    TReplaceDialog ReplaceDialog1;
+    // The pattern component of the HTML-to-text command: CR LF line ends,
+    // both dictionaries off.
+    TAWKStr AWKStr1;
+    TImageList ImageList1;  // the eight tool-bar pictures, indexes 0 to 7
+
+    // Window events.
+    void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormDestroy(TObject* Sender);
+    void ApplicationIdle(TObject* Sender, bool& Done);
+    void WMDropFiles(const std::vector<std::string>& Files);
+
+    // File menu.
+    void MenuNewClick(TObject* Sender);
+    void MenuOpenClick(TObject* Sender);
+    void URLU1Click(TObject* Sender);
+    void MenuSaveClick(TObject* Sender);
+    void MenuInstallClick(TObject* Sender);
+    void MenuOpenInstDirClick(TObject* Sender);
+    void MenuSettingClick(TObject* Sender);
+    void T1Click(TObject* Sender);
+    void MenuQuitClick(TObject* Sender);
+    // Edit menu.
+    void MenuUndoClick(TObject* Sender);
+    void EditCutClick(TObject* Sender);
+    void EditCopyClick(TObject* Sender);
+    void EditPasteClick(TObject* Sender);
+    void MenuBMClick(TObject* Sender);
+    void EditDayClick(TObject* Sender);
+    void MenuEditHTMLClick(TObject* Sender);
+    // Search menu and the find and replace dialogs.
+    void FindFindClick(TObject* Sender);
+    void FindReplaceClick(TObject* Sender);
+    void FindNextClick(TObject* Sender);
+    void FindDialog1Find(TObject* Sender);
+    void ReplaceDialog1Find(TObject* Sender);
+    void ReplaceDialog1Replace(TObject* Sender);
+    // Help menu.
+    void MenuHelpContentsClick(TObject* Sender);
+    void HelpAboutClick(TObject* Sender);
+    // The time drop-down, the fixed-text keys and the recent-file list.
+    void PopupMenuTimePopup(TObject* Sender);
+    void TimeMenuItemClick(TObject* Sender);
+    void RichEditMainKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    void HistoryMenu1HistorySelected(const std::string& FileName);
+
+    // The save-changes question: when the editor's text is modified, asks
+    // (Yes/No); Yes clicks MenuSave, whose own dialog may still be
+    // cancelled. There is no Cancel: the asking command always goes on.
+    void QuerySaveChanges();
+
+    // The settings file: read once by FormCreate, written once at close.
+    void LoadSettings();
+    void SaveSettings();
+
+    // True once FormCreate has read the settings; a run that never read
+    // them must not write the start values over the stored ones.
+    bool SettingsRead() const { return FSettingsRead; }
+
+private:
+    void BuildToolBar();
+    void BuildEditor();
+    void BuildMenus();
+    void BuildDialogs();
+    // Opens the file the command line names (the last step of FormCreate).
+    void OpenCommandLineFile(const std::string& Argument);
+    // True when the Palm Desktop bridge exists; otherwise tells the user in
+    // an error box that this run cannot install.
+    bool BridgeReady() const;
+
+    std::unique_ptr<TUserData> FUserData;
+    bool FSettingsRead = false;
+    bool FIdleInstalled = false;
+    // Search state (find, replace and find next).
+    TSearchTypes FSearchOptions = 0;
+    bool FFound = false;
+    std::string FSearchText;
+    // The 32-byte database name of the last DOC database opened.
+    std::array<char, 32> FDocName{};
+    // Items the time drop-down made at its last opening.
+    std::vector<std::unique_ptr<TMenuItem>> FTimeItems;
+};
+
+extern TFormMainQuillet* FormMainQuillet;
+
+}  // namespace Quillet

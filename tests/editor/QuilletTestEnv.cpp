@@ -1,0 +1,103 @@
+#include "tests/editor/QuilletTestEnv.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/QuilletRun.h"
+#include "editor/UnitGlobal.h"
+#include "platform/FilePath.h"
+#include "platform/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int VisibleTopLevels() {
+    if (!QApplication::instance()) return 0;
+    int N = 0;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->isVisible()) ++N;
+    return N;
+}
+
+}  // namespace
+
+void TQuilletRun::SetUp() {
+    char Tmpl[] = "/tmp/quillet-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(Tmpl), nullptr);
+    Dir = std::string(Tmpl) + "/";
+    SettingsFile = Dir + "Quillet.INI";
+    ::setenv("QUILLET_REGISTRY", (Dir + "registry").c_str(), 1);
+    Quillet::ResetGlobals();
+    Quillet::ProgramPathOverride = Dir + "Quillet";
+    MessageBoxSeam() = [this](TMsgKind Kind, const std::string& Text, const std::string& Caption) {
+        Boxes.push_back({Kind, Text, Caption, VisibleTopLevels()});
+        return Reply;
+    };
+}
+
+void TQuilletRun::TearDown() {
+    MessageBoxSeam() = nullptr;
+    Quillet::OnQuilletStarted = nullptr;
+    Quillet::ProgramPathOverride.clear();
+    ::unsetenv("QUILLET_REGISTRY");
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+}
+
+void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) {
+    const std::string Core = Dir + "core";
+    fs::create_directories(Core);
+    RegSetStringValue(std::string(Root) + "\\Pilot Desktop\\Core", "Path", Core);
+    if (!Libraries) return;
+    // The stand-in's libraries are built beside the test program.
+    const std::string Built = ExtractFilePath(ProgramFileName());
+    for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"})
+        fs::create_symlink(Built + Lib, Dir + Lib);
+}
+
+int TQuilletRun::Run(const std::function<void(Quillet::TFormMainQuillet&)>& Steps, std::vector<std::string> Args) {
+    Quillet::OnQuilletStarted = [this, &Steps] {
+        Started = true;
+        QTimer::singleShot(0, [&Steps] {
+            Quillet::TFormMainQuillet* Form = Quillet::FormMainQuillet;
+            if (!Form) return;
+            Steps(*Form);
+            // Close without a question if the steps left the window open.
+            if (Application && !Application->Terminated()) {
+                Form->RichEditMain.SetModified(false);
+                Form->Close();
+            }
+        });
+    };
+    Args.insert(Args.begin(), "Quillet");
+    std::vector<char*> Argv;
+    for (std::string& A : Args) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    int Argc = static_cast<int>(Args.size());
+    return Quillet::RunQuillet(Argc, Argv.data());
+}
+
+void PressKey(int QtKey, bool Ctrl) {
+    QWidget* Target = QApplication::focusWidget();
+    if (!Target) Target = QApplication::activeWindow();
+    ASSERT_NE(Target, nullptr) << "no widget has the focus";
+    QTest::keyClick(Target, static_cast<Qt::Key>(QtKey), Ctrl ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+std::string ReadFileOrEmpty(const std::string& Native) {
+    std::ifstream In(Native, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+bool NativeFileExists(const std::string& Native) { return fs::exists(Native); }
