@@ -113,8 +113,13 @@ bool TOpenDialog::Run(bool Save) {
     if (!FileName.empty()) D.selectFile(FileNameToQ(FileName));
     if (D.exec() != QDialog::Accepted || D.selectedFiles().isEmpty()) return false;
     FileName = FileNameFromQ(D.selectedFiles().first());
-    const qsizetype I = Filters.indexOf(D.selectedNameFilter());
-    if (I >= 0) FilterIndex = static_cast<int>(I) + 1;
+    // With the masks hidden the dialog reports the description alone.
+    const QString Chosen = D.selectedNameFilter();
+    for (qsizetype I = 0; I < Filters.size(); ++I)
+        if (Filters[I] == Chosen || Filters[I].startsWith(Chosen + QStringLiteral(" ("))) {
+            FilterIndex = static_cast<int>(I) + 1;
+            break;
+        }
     return true;
 }
 

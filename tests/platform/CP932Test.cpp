@@ -55,3 +55,17 @@ TEST(FileName, JapaneseNamesBecomeUtf8AndBack) {
     EXPECT_EQ(FromNativeFileName(ToNativeFileName(Sjis)), Sjis);
     EXPECT_EQ(FromNativeFileName(std::string("bad\xFF", 4)), std::string("bad\xFF", 4));
 }
+
+TEST(FileName, NamesTheCodePageCannotHoldFindTheirWayBack) {
+    // "é" has no code page 932 form: the Shift-JIS name is lossy.
+    const std::string Native = "/tmp/caf\xC3\xA9/r\xC3\xA9sum\xC3\xA9.txt";
+    const std::string Sjis = FromNativeFileName(Native);
+    EXPECT_EQ(Sjis, "/tmp/caf?/r?sum?.txt");
+    EXPECT_EQ(ToNativeFileName(Sjis), Native);
+    // A name the program builds inside the lossy folder.
+    EXPECT_EQ(ToNativeFileName("/tmp/caf?/new.txt"), "/tmp/caf\xC3\xA9/new.txt");
+    // Names the codec holds are untouched by the map.
+    EXPECT_EQ(ToNativeFileName("/tmp/\x83\x5C.txt"), "/tmp/\xE3\x82\xBD.txt");
+    EXPECT_EQ(FromNativeFileName("/tmp/\xE3\x82\xBD.txt"), "/tmp/\x83\x5C.txt");
+    EXPECT_EQ(ToNativeFileName("/tmp/other?.txt"), "/tmp/other?.txt");
+}

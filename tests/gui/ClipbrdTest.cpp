@@ -1,0 +1,47 @@
+#include "platform/gui/Clipbrd.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/gui/Shell.h"
+#include "tests/gui/GuiTestEnvironment.h"
+
+namespace {
+
+TEST(TClipboard, CarriesShiftJisTextWithCrLfBreaks) {
+    Clipboard().Clear();
+    EXPECT_FALSE(Clipboard().HasText());
+    EXPECT_EQ(Clipboard().AsText(), "");
+    const std::string Text = "\xB1\xB2 \x83\x5C\r\n\x80z";  // ｱｲ ソ, a raw byte
+    Clipboard().SetAsText(Text);
+    EXPECT_TRUE(Clipboard().HasText());
+    EXPECT_EQ(Clipboard().AsText(), Text);
+    // The desktop's side sees LF breaks; text from it comes back with CR LF,
+    // and a character the code page lacks as "?".
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"\uFF71\uFF72 \u30BD\n\uF780z"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"a\nb\u00E9"));
+    EXPECT_EQ(Clipboard().AsText(), "a\r\nb?");
+}
+
+TEST(Shell, OpensOnlyExistingFoldersAndNamesTheHelpFile) {
+    std::vector<std::string> Opened;
+    OpenFolderSeam() = [&](const std::string& F) {
+        Opened.push_back(F);
+        return true;
+    };
+    EXPECT_TRUE(OpenFolder("/tmp"));
+    EXPECT_FALSE(OpenFolder("/tmp/no-such-folder-quillet"));
+    EXPECT_FALSE(OpenFolder(""));
+    OpenFolderSeam() = nullptr;
+    EXPECT_EQ(Opened, std::vector<std::string>{"/tmp"});
+    EXPECT_EQ(HtmlHelpFileOf("/opt/q/Quillet.HLP"), "/opt/q/Quillet.html");
+    EXPECT_EQ(HtmlHelpFileOf("/opt/q.d/Quillet"), "/opt/q.d/Quillet.html");
+    TBoxRecorder Boxes;
+    EXPECT_FALSE(ShowHelpFile("/tmp/no-such-help-quillet.html"));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Kind, mkError);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/gui/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FileName.h"
+#include "platform/gui/Forms.h"
+#include "tests/gui/GuiTestEnvironment.h"
+
+namespace {
+
+TEST(MessageBoxSeam, ReceivesEveryKindWithTextAndCaption) {
+    TBoxRecorder Boxes(mrNo);
+    Application->SetTitle("NewFile - Quillet Ver1.22");
+    EXPECT_EQ(SystemErrorBox("m1", "Quillet"), mrNo);
+    EXPECT_EQ(YesNoBox("m2", "c2"), mrNo);
+    ErrorBox("m3", "c3");
+    ShowMessage("m4");
+    Application->MessageBox("m5", "c5", MB_YESNO | MB_ICONEXCLAMATION);
+    Application->MessageBox("m6", "c6", MB_OK | MB_ICONERROR);
+    ASSERT_EQ(Boxes.Boxes.size(), 6u);
+    const TMsgKind Kinds[] = {mkSystemError, mkYesNo, mkError, mkPlain, mkYesNo, mkError};
+    const char* Captions[] = {"Quillet", "c2", "c3", "NewFile - Quillet Ver1.22", "c5", "c6"};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Boxes.Boxes[i].Kind, Kinds[i]);
+        EXPECT_EQ(Boxes.Boxes[i].Text, "m" + std::to_string(i + 1));
+        EXPECT_EQ(Boxes.Boxes[i].Caption, Captions[i]);
+    }
+}
+
+TEST(YesNoBox, RealBoxAnswersYesOrNoAndShowsTheLineBreak) {
+    for (bool Yes : {true, false}) {
+        SCOPED_TRACE(Yes);
+        AnswerModal([Yes](QWidget* M) {
+            auto* Box = qobject_cast<QMessageBox*>(M);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(Box->text(), QString::fromUtf16(u"\u6587\u66F8\n?"));
+            EXPECT_EQ(Box->windowTitle(), QString::fromUtf16(u"\u5909\u66F4"));
+            Box->button(Yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        // 文書 CR LF ? , caption 変更
+        EXPECT_EQ(YesNoBox("\x95\xB6\x8F\x91\r\n?", "\x95\xCF\x8D\x58"), Yes ? mrYes : mrNo);
+    }
+}
+
+TEST(TOpenDialog, SeamAnswersAndMayFillTheFields) {
+    TForm Form(Application);
+    TSaveDialog Save(&Form);
+    DialogSeam() = [](TCommonDialog& D) {
+        auto& S = dynamic_cast<TSaveDialog&>(D);
+        S.FileName = "/tmp/x.pdb";
+        S.FilterIndex = 2;
+        return true;
+    };
+    EXPECT_TRUE(Save.Execute());
+    DialogSeam() = nullptr;
+    EXPECT_EQ(Save.FileName, "/tmp/x.pdb");
+    EXPECT_EQ(Save.FilterIndex, 2);
+}
+
+TEST(TOpenDialog, RealDialogTakesTheFilterIndexAndFolderAndMatchesWithoutCase) {
+    namespace fs = std::filesystem;
+    const fs::path Dir = fs::temp_directory_path() / "quillet-gui-dialog";
+    fs::create_directories(Dir);
+    std::ofstream(Dir / "a.pdb") << "x";
+    TForm Form(Application);
+    TOpenDialog Open(&Form);
+    Open.Filter = "\xC3\xB7\xBD\xC4(*.TXT)|*.TXT|DOC(*.PDB)|*.PDB|All|*.*";  // ﾃｷｽﾄ(*.TXT)
+    Open.FilterIndex = 2;
+    Open.InitialDir = Dir.string() + "/";
+    AnswerModal([&](QWidget* M) {
+        auto* D = qobject_cast<QFileDialog*>(M);
+        ASSERT_NE(D, nullptr);
+        EXPECT_EQ(D->nameFilters().size(), 3);
+        EXPECT_TRUE(D->selectedNameFilter().startsWith(QStringLiteral("DOC(*.PDB)")));
+        EXPECT_TRUE(D->nameFilters()[1].endsWith(QStringLiteral("(*.[Pp][Dd][Bb])")));
+        EXPECT_EQ(D->directory().absolutePath(), QString::fromStdString(Dir.string()));
+        D->selectNameFilter(D->nameFilters()[2]);
+        D->selectFile(QStringLiteral("a.pdb"));
+        QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(Open.Execute());
+    EXPECT_EQ(Open.FileName, (Dir / "a.pdb").string());
+    EXPECT_EQ(Open.FilterIndex, 3);
+    fs::remove_all(Dir);
+}
+
+TEST(TReplaceDialog, ButtonsSetTheFlagsAndFireTheEvents) {
+    TForm Form(Application);
+    TReplaceDialog Dialog(&Form);
+    Dialog.SetFindText("\x83\x5C");
+    Dialog.SetReplaceText("b");
+    Dialog.SetOptions(frDown | frMatchCase);
+    std::vector<TFindOptions> Seen;
+    Dialog.OnFind = [&](TObject*) { Seen.push_back(Dialog.Options()); };
+    Dialog.OnReplace = [&](TObject*) { Seen.push_back(Dialog.Options()); };
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_TRUE(Dialog.Showing());
+    Dialog.FindNext();
+    Dialog.Replace(false);
+    Dialog.Replace(true);
+    ASSERT_EQ(Seen.size(), 3u);
+    EXPECT_EQ(Seen[0] & (frFindNext | frMatchCase | frReplace), frFindNext | frMatchCase);
+    EXPECT_EQ(Seen[1] & (frReplace | frReplaceAll), frReplace);
+    EXPECT_EQ(Seen[2] & (frReplace | frReplaceAll), frReplaceAll);
+    EXPECT_EQ(Dialog.FindText(), "\x83\x5C");
+    EXPECT_EQ(Dialog.ReplaceText(), "b");
+    Dialog.CloseDialog();
+    EXPECT_FALSE(Dialog.Showing());
+}
+
+}  // namespace
