@@ -226,6 +226,10 @@ void TRE_DFA::BuildTables() {
         Tb.Prefix += static_cast<char>(Only->Range.Lo & 0xFF);
         Cur = Only->Target;
     }
+    Tb.FirstMoves.assign(0x10000 / 64, 0);
+    for (uint32_t C = 0; C < 0x10000; ++C)
+        if (Tb.Step(Tb.Initial, static_cast<TREChar>(C)) >= 0)
+            Tb.FirstMoves[C >> 6] |= uint64_t{1} << (C & 63);
     BuildSearchPlan(Tb.Plans[0], false, false, 13);
     BuildSearchPlan(Tb.Plans[1], true, LHeadAnchored, 13);
     BuildSearchPlan(Tb.Plans[2], true, LHeadAnchored, 10);
@@ -238,17 +242,17 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
     const TREDFATables& Tb = Tables;
     const int32_t S = Tb.Initial;
     Plan = TRESearchPlan();
-    Plan.Stop[0] = true;
+    Plan.Stop[0] = TRESearchPlan::StopAlways;
     int Count = 0;
     bool Ascii = true;
-    auto Mark = [&](int B) {
+    auto Mark = [&](int B, uint8_t How) {
         if (!Plan.Stop[B]) {
-            Plan.Stop[B] = true;
             Plan.Set += static_cast<char>(B);
             Plan.Byte = static_cast<char>(B);
             ++Count;
             Ascii = Ascii && B < 0x80;
         }
+        Plan.Stop[B] = std::max(Plan.Stop[B], How);
     };
     for (int B = 1; B < 256; ++B) {
         bool Moves = Tb.Step(S, static_cast<TREChar>(B)) >= 0;
@@ -256,13 +260,13 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
             for (int T = 1; T < 256 && !Moves; ++T)
                 Moves = Tb.Step(S, static_cast<TREChar>(B << 8 | T)) >= 0;
         if (Moves)
-            Mark(B);
+            Mark(B, TRESearchPlan::StopIfMoves);
     }
     if (LineTail && (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagLineTail))
-        Mark(LineEnd);
+        Mark(LineEnd, TRESearchPlan::StopAlways);
     const bool Heads = LineHeads && Tb.HeadTarget >= 0;
     if (Heads)
-        Mark(10);
+        Mark(10, TRESearchPlan::StopAlways);
     if (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagAccepting)
         Plan.Kind = rsk_Walk;  // every position begins a match; never searched
     else if (Count == 0)

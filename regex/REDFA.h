@@ -70,8 +70,14 @@ enum TRESearchKind : uint8_t {
 struct TRESearchPlan {
     TRESearchKind Kind = rsk_Walk;
     char Byte = 0;
-    std::string Set;      // the stop bytes, for strcspn
-    bool Stop[256] = {};  // Stop[0] is always set
+    std::string Set;  // the stop bytes, for strcspn
+    // Per byte: 0 no run begins at a character starting with it;
+    // StopIfMoves when one begins if the initial state moves on the whole
+    // character; StopAlways for the NUL, a line end (line-tail rule) and
+    // an LF (a line head follows).
+    static constexpr uint8_t StopIfMoves = 1;
+    static constexpr uint8_t StopAlways = 2;
+    uint8_t Stop[256] = {};
 };
 
 // The automaton as flat tables, for the fast matcher. A text code maps to
@@ -94,6 +100,11 @@ struct TREDFATables {
     // Plans by kind of search: 0 for runs without line heads or tails
     // (MatchStd), 1 and 2 for MatchScan/MatchEX with CR and LF line ends.
     TRESearchPlan Plans[3];
+
+    // Bit per code: the initial state moves on it (8 KiB, so the search
+    // for a first character stays in the first-level cache).
+    std::vector<uint64_t> FirstMoves;
+    bool FirstMove(TREChar Code) const { return (FirstMoves[Code >> 6] >> (Code & 63)) & 1; }
 
     int32_t Step(int32_t State, TREChar Code) const {
         return Next[static_cast<size_t>(State) * static_cast<size_t>(ClassCount) + ClassOf[Code]];

@@ -76,20 +76,37 @@ inline bool IsCharStart(const char* Base, const char* X) {
     return X == Base || !IsDBCSLeadByte(X[-1]) || !IsTrailByteAt(Base, X);
 }
 
+// The character at X (not the NUL), read as ReadMBChar reads it.
+inline TREChar CodeAt(const char* X, const char*& Next) {
+    const auto B = static_cast<uint8_t>(X[0]);
+    if (IsDBCSLeadByte(B) && X[1] != 0) {
+        Next = X + 2;
+        return static_cast<TREChar>(B << 8 | static_cast<uint8_t>(X[1]));
+    }
+    Next = X + 1;
+    return B;
+}
+
 // The first character start at or after Q (a character start) where a run
 // could begin, the NUL when there is none, or null when the plan knows
 // that nothing can match any more.
-const char* Skip(const TRESearchPlan& Plan, const std::string& Prefix, const char* Q) {
+const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* Q) {
     for (;;) {
         const char* X = nullptr;
         switch (Plan.Kind) {
         case rsk_Walk: {
-            // Stop[0] is set, so the walk halts at the NUL; a lead byte
-            // right before the NUL is stepped over alone.
+            // Stop[0] is StopAlways, so the walk halts at the NUL before it
+            // looks at the byte after it.
             auto U = reinterpret_cast<const uint8_t*>(Q);
-            while (!Plan.Stop[*U])
-                U += 1 + (IsDBCSLeadByte(*U) & (U[1] != 0));
-            return reinterpret_cast<const char*>(U);
+            for (;;) {
+                const uint8_t How = Plan.Stop[*U];
+                if (How == TRESearchPlan::StopAlways)
+                    return reinterpret_cast<const char*>(U);
+                const bool Two = IsDBCSLeadByte(*U) && U[1] != 0;
+                if (How && Tb.FirstMove(Two ? static_cast<TREChar>(U[0] << 8 | U[1]) : U[0]))
+                    return reinterpret_cast<const char*>(U);
+                U += 1 + Two;
+            }
         }
         case rsk_Byte:
             X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
@@ -98,16 +115,24 @@ const char* Skip(const TRESearchPlan& Plan, const std::string& Prefix, const cha
             X = Q + std::strcspn(Q, Plan.Set.c_str());
             break;
         case rsk_Prefix:
-            X = std::strstr(Q, Prefix.c_str());
+            X = std::strstr(Q, Tb.Prefix.c_str());
             if (!X)
                 return nullptr;
             break;
         case rsk_Never:
             return Q + std::strlen(Q);
         }
-        if (*X == 0 || IsCharStart(Q, X))
+        if (*X == 0)
             return X;
-        Q = X + 1;  // X was the second byte of a character
+        if (!IsCharStart(Q, X)) {
+            Q = X + 1;  // X was the second byte of a character
+            continue;
+        }
+        const char* Next;
+        const TREChar Code = CodeAt(X, Next);
+        if (Plan.Stop[static_cast<uint8_t>(*X)] == TRESearchPlan::StopAlways || Tb.FirstMove(Code))
+            return X;
+        Q = Next;
     }
 }
 
@@ -174,7 +199,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 return;
             }
             if (!InitialAccepts && !(Heads && LineHead)) {
-                const char* X = Skip(Plan, Tb.Prefix, Q);
+                const char* X = Skip(Tb, Plan, Q);
                 if (!X)
                     return;
                 if (X != Q)
@@ -183,10 +208,14 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             }
         }
         const bool AtEnd = *Q == 0;
+        // A run from the initial state is started here only when it
+        // accepts at once or at the NUL; otherwise it joins after the step
+        // below, which spares the many starts that die on their first
+        // character or fall in with an older run.
         if (!Decided) {
             if (Heads && LineHead)
                 AddRun(Tb.HeadTarget, Q);
-            if (!AtEnd || (Q == Text && StartAtEnd))
+            if (AtEnd ? Q == Text && StartAtEnd : InitialAccepts)
                 AddRun(Initial, Q);
         }
         // Accepting positions; a run that has one shuts out later starts.
@@ -204,6 +233,9 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             while (!FThreads.empty() && FThreads.back().Start > Limit)
                 FThreads.pop_back();
         }
+        // Only a run from this very position may still start once some run
+        // has an accepting position.
+        const bool StartHere = !AtEnd && !InitialAccepts && (!Limit || Limit == Q);
         if (AtEnd) {
             for (const TThread& T : FThreads)
                 if (T.End)
@@ -251,6 +283,18 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             FThreads[Kept++] = T;
         }
         FThreads.resize(Kept);
+        if (StartHere) {
+            const int32_t To = Tb.Step(Initial, Code);
+            if (To >= 0) {
+                if (FSeen[static_cast<size_t>(To)] != FStamp) {
+                    FSeen[static_cast<size_t>(To)] = FStamp;
+                    FThreads.push_back({To, Q, nullptr});
+                }
+            } else if (UseLineTail && Code == LineEnd && (Flags[Initial] & TREDFATables::FlagLineTail)) {
+                Offer({Initial, Q, Q});
+                Decided = true;
+            }
+        }
         if (Best.Start)
             while (!FThreads.empty() && FThreads.back().Start > Best.Start)
                 FThreads.pop_back();
