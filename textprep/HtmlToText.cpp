@@ -139,18 +139,54 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
 // is kept on Broken, because replacing the new one by a byte puts the old
 // tail back in force. Any other interruption clears them all: no later
 // replacement can reach back past it.
-std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
-    struct TTail {
-        size_t Start = 0;
-        int Phase = 0;
-        uint64_t Value = 0;
+struct TTail {
+    size_t Start = 0;
+    int Phase = 0;
+    uint64_t Value = 0;
+};
+
+// The interrupted tails, last on top. Each ends where the next begins, so
+// a run of "&" tails (or of "&#" tails), as in a page of ampersands, is kept
+// as one entry with a count: the stack stays small where it would
+// otherwise take one entry per byte.
+class TBrokenTails {
+public:
+    bool Empty() const { return FRuns.empty(); }
+    void Clear() { FRuns.clear(); }
+    void Push(const TTail& T) {
+        if (T.Phase <= 2 && !FRuns.empty()) {
+            TRun& Top = FRuns.back();
+            if (Top.Tail.Phase == T.Phase && Top.Tail.Start + Top.Count * size_t(T.Phase) == T.Start) {
+                ++Top.Count;
+                return;
+            }
+        }
+        FRuns.push_back(TRun{T, 1});
+    }
+    TTail Pop() {
+        TRun& Top = FRuns.back();
+        TTail T = Top.Tail;
+        T.Start += (Top.Count - 1) * size_t(T.Phase);  // lengths 1 and 2; a counted run is never phase 3
+        if (--Top.Count == 0)
+            FRuns.pop_back();
+        return T;
+    }
+
+private:
+    struct TRun {
+        TTail Tail;
+        size_t Count;
     };
+    std::vector<TRun> FRuns;
+};
+
+std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
     constexpr uint64_t kMax = 2147483647;  // beyond it the code is a blank
     const size_t N = Buf.size();
     char* B = Buf.data();
     size_t W = 0, R = 0;
     TTail Cur;
-    std::vector<TTail> Broken;
+    TBrokenTails Broken;
     while (R < N) {
         const char C = B[R];
         Gate.Tick(1);
@@ -158,13 +194,13 @@ std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
             B[W++] = B[R++];
             B[W++] = B[R++];
             Cur.Phase = 0;
-            Broken.clear();
+            Broken.Clear();
             continue;
         }
         ++R;
         if (C == '&') {
             if (Cur.Phase != 0)
-                Broken.push_back(Cur);
+                Broken.Push(Cur);
             Cur = TTail{W, 1, 0};
         } else if (C == '#' && Cur.Phase == 1) {
             Cur.Phase = 2;
@@ -176,16 +212,14 @@ std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
             const uint64_t Code = Cur.Value <= kMax ? Cur.Value : 32;
             W = Cur.Start;
             Cur = TTail{};
-            if (!Broken.empty()) {
-                Cur = Broken.back();
-                Broken.pop_back();
-            }
+            if (!Broken.Empty())
+                Cur = Broken.Pop();
             if ((Code & 0xFF) != 0)
                 B[--R] = static_cast<char>(Code & 0xFF);  // read it again
             continue;
         } else {
             Cur.Phase = 0;
-            Broken.clear();
+            Broken.Clear();
         }
         B[W++] = C;
     }

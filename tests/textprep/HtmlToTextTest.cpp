@@ -302,6 +302,9 @@ TEST(HtmlToText, MatchesThePlainStepsOnChainsOfReferences) {
         "&#60;img alt=\"q\">",
         "<!&#45;- x -->y",
         "a&#" + std::string(40, '0') + "65;",
+        "&&&&&#38;#35;&#35;#51;;",
+        "&#&#&#&#&#51;&#51;;&#59;;",
+        "&#&&#&&#35;&#35;&#49;&#59;",
     };
     for (const auto& Page : Pages) {
         SCOPED_TRACE(Page);
