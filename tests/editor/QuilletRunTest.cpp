@@ -16,7 +16,9 @@ using Quillet::TFormMainQuillet;
 
 namespace {
 
-TEST_F(TQuilletRun, WithoutAPalmDesktopKeyShowsMessage1AndNothingElse) {
+using RunQuillet = TQuilletRun;
+
+TEST_F(RunQuillet, WithoutAPalmDesktopKeyShowsMessage1AndNothingElse) {
     const struct {
         const char* Name;
         bool SettingsExist;
@@ -43,7 +45,7 @@ TEST_F(TQuilletRun, WithoutAPalmDesktopKeyShowsMessage1AndNothingElse) {
     }
 }
 
-TEST_F(TQuilletRun, EitherPalmDesktopKeyLetsTheProgramStart) {
+TEST_F(RunQuillet, EitherPalmDesktopKeyLetsTheProgramStart) {
     for (const char* Root : {"Software\\U.S. Robotics", "Software\\Palm Computing"}) {
         SCOPED_TRACE(Root);
         ::unlink((Dir + "registry").c_str());
@@ -55,7 +57,7 @@ TEST_F(TQuilletRun, EitherPalmDesktopKeyLetsTheProgramStart) {
     }
 }
 
-TEST_F(TQuilletRun, StartsAsANewFileWithTheBridge) {
+TEST_F(RunQuillet, StartsAsANewFileWithTheBridge) {
     InstallStandIn();
     bool Checked = false;
     EXPECT_EQ(Run([&](TFormMainQuillet& F) {
@@ -97,7 +99,7 @@ void CloseBy(TFormMainQuillet& F, TCloseRoad Road) {
     }
 }
 
-TEST_F(TQuilletRun, EveryWayOfClosingAsksTheSameSaveQuestion) {
+TEST_F(RunQuillet, EveryWayOfClosingAsksTheSameSaveQuestion) {
     InstallStandIn();
     const struct {
         const char* Name;
@@ -139,7 +141,7 @@ TEST_F(TQuilletRun, EveryWayOfClosingAsksTheSameSaveQuestion) {
     }
 }
 
-TEST_F(TQuilletRun, ClosingTakesTheFolderOfTheOpenedFile) {
+TEST_F(RunQuillet, ClosingTakesTheFolderOfTheOpenedFile) {
     InstallStandIn();
     Quillet::InitDir = "/kept/";
     Run([](TFormMainQuillet& F) {
@@ -157,7 +159,7 @@ TEST_F(TQuilletRun, ClosingTakesTheFolderOfTheOpenedFile) {
 // The bridge cannot be made: its message is shown with the caption
 // "Quillet", the rest of the creation is skipped, the window still opens,
 // the install commands refuse, and the close leaves the settings file alone.
-TEST_F(TQuilletRun, AFailedBridgeKeepsTheSettingsAndRefusesToInstall) {
+TEST_F(RunQuillet, AFailedBridgeKeepsTheSettingsAndRefusesToInstall) {
     InstallStandIn("Software\\U.S. Robotics", false);
     const std::string Stored = "[Setting]\r\nBM=(stored)\r\nInitDir=/stored/\r\n";
     std::ofstream(SettingsFile, std::ios::binary) << Stored;
@@ -194,7 +196,7 @@ TEST_F(TQuilletRun, AFailedBridgeKeepsTheSettingsAndRefusesToInstall) {
     EXPECT_EQ(ReadFileOrEmpty(SettingsFile), Stored);
 }
 
-TEST_F(TQuilletRun, HelpContentsAsksForThePageBesideTheProgram) {
+TEST_F(RunQuillet, HelpContentsAsksForThePageBesideTheProgram) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         Boxes.clear();
