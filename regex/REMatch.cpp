@@ -207,6 +207,35 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 Q = X;
             }
         }
+        // The common case in one tight loop: a single run that has met no
+        // accepting position, on characters where the run from the initial
+        // state either dies or falls in with it. Anything else (an
+        // accepting state, a death, a second run, a line end or an LF, the
+        // NUL) goes back to the full step below.
+        if (FThreads.size() == 1 && !Decided && !InitialAccepts) {
+            int32_t State = FThreads[0].State;
+            const char* Start = Q;
+            for (;;) {
+                if ((Flags[State] & TREDFATables::FlagAccepting) || *Q == 0)
+                    break;
+                const char* After;
+                const TREChar Code = CodeAt(Q, After);
+                if ((UseLineTail && Code == LineEnd) || (Heads && Code == 10))
+                    break;
+                const int32_t To = Tb.Step(State, Code);
+                const int32_t Fresh = Tb.Step(Initial, Code);
+                if (To < 0 || (Fresh >= 0 && Fresh != To))
+                    break;
+                State = To;
+                Q = After;
+            }
+            if (Q != Start) {
+                FThreads[0].State = State;
+                LineHead = false;
+                NextStamp();
+                FSeen[static_cast<size_t>(State)] = FStamp;
+            }
+        }
         const bool AtEnd = *Q == 0;
         // A run from the initial state is started here only when it
         // accepts at once or at the NUL; otherwise it joins after the step
@@ -250,14 +279,8 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             return;
         }
 
-        // One character, read as ReadMBChar does.
-        const auto B = static_cast<uint8_t>(*Q);
-        TREChar Code = B;
-        const char* Next = Q + 1;
-        if (IsDBCSLeadByte(B) && Q[1] != 0) {
-            Code = static_cast<TREChar>(B << 8 | static_cast<uint8_t>(Q[1]));
-            Next = Q + 2;
-        }
+        const char* Next;
+        const TREChar Code = CodeAt(Q, Next);
         NextStamp();
         size_t Kept = 0;
         for (size_t I = 0; I < FThreads.size(); ++I) {
