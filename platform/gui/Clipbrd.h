@@ -11,9 +11,10 @@ class TClipboard {
 public:
     // True when the clipboard holds text in the plain-text format.
     bool HasText() const;
-    // The clipboard's text (empty when it holds none). Line breaks as they
-    // are on the clipboard.
+    // The clipboard's text (empty when it holds none), every line break as
+    // CR LF whatever the desktop put there.
     std::string AsText() const;
+    // Puts S on the clipboard as plain text; the desktop gets LF breaks.
     void SetAsText(const std::string& S);
     void Clear();
 };

@@ -160,7 +160,8 @@ public:
     // The whole text, line breaks as CR LF, nothing added after the last line.
     std::string Text() const;
     // Replaces the whole text; clears the undo history and the modified
-    // flag. A 0 byte ends the text, as in the class library.
+    // flag. A 0 byte is kept like any other (the class library's control
+    // would cut the text there and lose the rest).
     void SetText(const std::string& V);
     void Clear() { SetText(std::string()); }
     // Streams the text: LoadFromStream reads from the stream's position to

@@ -71,8 +71,6 @@ public:
 
 private:
     int FMaxLength = 0;
-    struct TLimit;
-    friend struct TLimit;
 };
 
 // Push button. Clicking sets the form's ModalResult to the button's own

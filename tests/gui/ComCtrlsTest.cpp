@@ -30,6 +30,7 @@ TEST(TRichEdit, KeepsShiftJisTextByteForByte) {
         {"CR LF in and out, nothing added", "a\r\nb\r\n", ""},
         {"break lines only", "\r\n\r\n\r\n", ""},
         {"empty", "", ""},
+        {"a 0 byte is kept", std::string("a\0b\r\n", 5), ""},
         {"tab and user-defined area", "\t\xF0\x40\t", ""},
         {"lone LF and lone CR become CR LF", "a\nb\rc", "a\r\nb\r\nc"},
         {"duplicate codes come back in the form Windows writes", "\xED\x40", "\xFA\x5C"},
