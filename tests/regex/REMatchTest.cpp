@@ -9,66 +9,11 @@
 #include <string>
 
 #include "regex/REMatch.h"
+#include "tests/regex/REMatchOracle.h"
 
 namespace {
 
-using TRoutine = void (TMatchCORE::*)(const char*, const char*&, const char*&);
-
-// ---- The plain routines, as written step by step ----
-
-void OracleStd(TMatchCORE& M, const char* Text, const char*& S, const char*& E) {
-    S = E = nullptr;
-    const TREDFAState* Initial = M.CurrentDFA()->InitialState;
-    if (*Text == 0) {
-        if (Initial->Accepting)
-            S = E = Text;
-        return;
-    }
-    for (const char* P = Text; *P;) {
-        const TREDFAState* State = Initial;
-        const char* Cursor = P;
-        while (State) {
-            if (State->Accepting) {
-                S = P;
-                E = Cursor;
-            }
-            State = TMatchCORE::FindTransition(State, ReadMBChar(Cursor));
-        }
-        if (S)
-            return;
-        ReadMBChar(P);
-    }
-}
-
-void OracleScan(TMatchCORE& M, const char* Text, const char*& S, const char*& E) {
-    S = E = nullptr;
-    const TRE_DFA& D = *M.CurrentDFA();
-    const TREDFAState* Initial = D.InitialState;
-    const char* P = Text;
-    for (; *P; ReadMBChar(P)) {
-        if (const char* R = M.RunDFA(P, Initial)) {
-            S = P;
-            E = R;
-            return;
-        }
-        if (*P == '\n' && D.LHeadAnchored) {
-            if (const char* R = M.MatchAtLineHead(P + 1, Initial)) {
-                S = P + 1;
-                E = R;
-                return;
-            }
-        }
-    }
-    if (D.LTailAnchored && TMatchCORE::FindTransition(Initial, M.LineTailCode()))
-        S = E = P;
-}
-
-void OracleEX(TMatchCORE& M, const char* Text, const char*& S, const char*& E) {
-    S = Text;
-    E = M.MatchAtLineHead(Text, M.CurrentDFA()->InitialState);
-    if (!E)
-        OracleScan(M, Text, S, E);
-}
+using REMatchOracle::TRoutine;
 
 // "start,length" in bytes from the text start, or "none".
 std::string Result(const char* Text, const char* S, const char* E) {
@@ -231,12 +176,7 @@ TEST(TMatchCORE, FastSearchesAgreeWithTheStepByStepRoutines) {
                 const char* E1;
                 const char* S2;
                 const char* E2;
-                const struct {
-                    TRoutine Fast;
-                    void (*Plain)(TMatchCORE&, const char*, const char*&, const char*&);
-                    const char* Name;
-                } Pairs[] = {{Std, OracleStd, "Std"}, {EX, OracleEX, "EX"}, {Scan, OracleScan, "Scan"}};
-                for (const auto& R : Pairs) {
+                for (const auto& R : REMatchOracle::kPairs) {
                     (M.*R.Fast)(Text.c_str(), S1, E1);
                     R.Plain(M, Text.c_str(), S2, E2);
                     if (S1 != S2 || E1 != E2) {
