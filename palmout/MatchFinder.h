@@ -16,7 +16,9 @@
 // the block's strings of up to 10 bytes, in which a node's child along the
 // bytes of its own first occurrence costs one comparison and every other
 // child sits in a small hash table. A position creates at most one table
-// entry: once its string is new, every longer one is new too.
+// entry: once its string is new, every longer one is new too. A position
+// whose 10 bytes occurred before needs no walk at all: its names are those
+// of the earlier position.
 //
 // Owned by one TBuf and reused across blocks; tables are stamped with a
 // generation so no block clears them. Covered by the differential test in
@@ -43,7 +45,7 @@ public:
     // i + m <= Len.
     int LastHit(int i, int m) {
         while (FWalked <= i) Walk(FWalked++);
-        int H = FLastChain[FNames[i & kRingMask][m] * (kMaxLen + 1) + m];
+        int H = FLastChain[FNames[i * (kMaxLen + 1) + m] * (kMaxLen + 1) + m];
         // Hits are at least m apart, so at most the last one reaches into
         // T[i..]; its predecessor in the chain is then the answer.
         if (H + m > i) H = FPrevHit[H * (kMaxLen + 1) + m];
@@ -51,18 +53,20 @@ public:
     }
 
 private:
-    static constexpr int kRingMask = 15;
     static constexpr int kHashBits = 14;       // >= 2 x the most entries one block makes
     static constexpr uint32_t kHashMask = (1u << kHashBits) - 1;
 
     void Walk(int Q);  // names and chain steps of the strings at Q, lengths 1 .. 10
     int Child(int Node, uint8_t C, int Q);
+    void Join(int P, int M, int Q, int16_t* Prev);
+    int SeenLongest(int Q);  // earlier start of the 10 bytes at Q, or -1 (then Q is noted)
 
     const uint8_t* FT = nullptr;
     int FLen = 0;
     int FWalked = 0;  // positions 0 .. FWalked-1 have joined the chains
     uint32_t FGen = 0;
-    uint16_t FNames[kRingMask + 1][kMaxLen + 1] = {};
+    // Names of the strings at each walked position, position * 11 + length.
+    std::vector<uint16_t> FNames;
     // Last hit per string, indexed first occurrence * 11 + length (a walk
     // along one first occurrence stays within a cache line or two).
     // Chains are walked ahead of the coder: an occurrence joins its chain
@@ -80,4 +84,8 @@ private:
     // parent node << 8 | byte; the value is the child's first occurrence.
     std::vector<uint32_t> FTag;
     std::vector<uint16_t> FVal;
+    // Earlier starts of 10-byte strings: a position whose 10 bytes were seen
+    // at P has the same strings as P, so it copies P's names instead of
+    // walking the trie. Tag = generation << 16 | position.
+    std::vector<uint32_t> FLongTag;
 };
