@@ -35,10 +35,7 @@ TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner), FImpl(std::make
 TImageList::~TImageList() = default;
 
 int TImageList::Add(const std::string& Path) {
-    const QString P = Path.rfind(":", 0) == 0 ? ToQ(Path) : FileNameToQ(Path);
-    QPixmap Pix;
-    if (!Pix.load(P)) throw EFOpenError("Cannot read the image " + Path);
-    FImpl->Icons.emplace_back(Pix);
+    FImpl->Icons.emplace_back(LoadPixmap(Path));
     return Count() - 1;
 }
 

@@ -52,10 +52,7 @@ void TPanel::UpdateFrame() {
 TImage::TImage(TComponent* AOwner) : TControl(AOwner, new QLabel) { Widget()->resize(105, 105); }
 
 void TImage::LoadFromFile(const std::string& Path) {
-    const QString P = Path.rfind(":", 0) == 0 ? ToQ(Path) : FileNameToQ(Path);
-    QPixmap Pix;
-    if (!Pix.load(P)) throw EFOpenError("Cannot read the image " + Path);
-    static_cast<QLabel*>(Widget())->setPixmap(Pix);
+    static_cast<QLabel*>(Widget())->setPixmap(LoadPixmap(Path));
 }
 
 void TImage::SetStretch(bool V) { static_cast<QLabel*>(Widget())->setScaledContents(V); }

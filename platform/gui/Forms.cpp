@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -295,10 +296,7 @@ void TForm::SetMenu(TMainMenu* Menu) {
 
 void TForm::SetIconFile(const std::string& Path) {
     if (!Widget()) return;
-    const QString P = Path.rfind(":", 0) == 0 ? ToQ(Path) : FileNameToQ(Path);
-    QIcon Icon(P);
-    if (Icon.isNull() || Icon.availableSizes().isEmpty()) throw EFOpenError("Cannot read the icon " + Path);
-    Widget()->setWindowIcon(Icon);
+    Widget()->setWindowIcon(QIcon(LoadPixmap(Path)));
 }
 
 void TForm::PlaceOnShow() {

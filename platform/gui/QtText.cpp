@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPixmap>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,6 +71,13 @@ QString FileNameToQ(const std::string& Sjis) {
 
 std::string FileNameFromQ(const QString& Native) {
     return FromNativeFileName(QFile::encodeName(Native).toStdString());
+}
+
+QPixmap LoadPixmap(const std::string& Path) {
+    const QString P = Path.rfind(":", 0) == 0 ? ToQ(Path) : FileNameToQ(Path);
+    QPixmap Pix;
+    if (!Pix.load(P)) throw EFOpenError("Cannot read the image " + Path);
+    return Pix;
 }
 
 namespace {

@@ -36,6 +36,10 @@ QString StripAccel(const std::string& Caption);
 QString FileNameToQ(const std::string& Sjis);
 std::string FileNameFromQ(const QString& Native);
 
+// A picture from an image file (Shift-JIS name) or a Qt resource path
+// (":/..."); raises EFOpenError when it cannot be read.
+class QPixmap LoadPixmap(const std::string& Path);
+
 QColor ToQColor(TColor C);
 TColor FromQColor(const QColor& C);
 QFont ToQFont(const TFont& F);

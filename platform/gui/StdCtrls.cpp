@@ -1,5 +1,6 @@
 #include "platform/gui/StdCtrls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -167,46 +168,36 @@ void TButton::Click() {
 
 // ---------------------------------------------------------------- TCheckBox, TRadioButton
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TControl(AOwner, new QCheckBox) {
-    auto* B = As<QCheckBox>(this);
-    B->resize(97, 17);
-    QObject::connect(B, &QCheckBox::clicked, B, [this] {
+TButtonControl::TButtonControl(TComponent* AOwner, QAbstractButton* Button) : TControl(AOwner, Button) {
+    Button->resize(113, 17);
+    QObject::connect(Button, &QAbstractButton::clicked, Button, [this] {
         if (OnClick) GuardedCall([&] { OnClick(this); });
     });
 }
 
-void TCheckBox::SetCaption(const std::string& V) {
+void TButtonControl::SetCaption(const std::string& V) {
     FCaption = V;
-    if (auto* B = As<QCheckBox>(this)) B->setText(ToQ(V));
+    if (auto* B = As<QAbstractButton>(this)) B->setText(ToQ(V));
 }
 
-bool TCheckBox::Checked() const { return Widget() && As<QCheckBox>(this)->isChecked(); }
+bool TButtonControl::Checked() const { return Widget() && As<QAbstractButton>(this)->isChecked(); }
+
+bool TButtonControl::ChangeChecked(bool V) {
+    if (!Widget() || Checked() == V) return false;
+    As<QAbstractButton>(this)->setChecked(V);
+    return true;
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner, new QCheckBox) {}
 
 void TCheckBox::SetChecked(bool V) {
-    if (!Widget() || Checked() == V) return;
-    As<QCheckBox>(this)->setChecked(V);
-    if (OnClick) OnClick(this);
+    if (ChangeChecked(V) && OnClick) OnClick(this);
 }
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TControl(AOwner, new QRadioButton) {
-    auto* B = As<QRadioButton>(this);
-    B->resize(113, 17);
-    QObject::connect(B, &QRadioButton::clicked, B, [this] {
-        if (OnClick) GuardedCall([&] { OnClick(this); });
-    });
-}
-
-void TRadioButton::SetCaption(const std::string& V) {
-    FCaption = V;
-    if (auto* B = As<QRadioButton>(this)) B->setText(ToQ(V));
-}
-
-bool TRadioButton::Checked() const { return Widget() && As<QRadioButton>(this)->isChecked(); }
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner, new QRadioButton) {}
 
 void TRadioButton::SetChecked(bool V) {
-    if (!Widget() || Checked() == V) return;
-    As<QRadioButton>(this)->setChecked(V);
-    if (V && OnClick) OnClick(this);
+    if (ChangeChecked(V) && V && OnClick) OnClick(this);
 }
 
 // ---------------------------------------------------------------- TComboBox

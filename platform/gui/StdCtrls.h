@@ -98,33 +98,38 @@ private:
     bool FCancel = false;
 };
 
-class TCheckBox : public TControl {
+// The common part of check boxes and radio buttons.
+class TButtonControl : public TControl {
 public:
-    explicit TCheckBox(TComponent* AOwner);
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& V);
     bool Checked() const;
-    // Fires OnClick when the state changes.
-    void SetChecked(bool V);
+    // Fires on a click by the user, and as SetChecked of the kind says.
     TNotifyEvent OnClick;
+
+protected:
+    TButtonControl(TComponent* AOwner, class QAbstractButton* Button);
+    // Sets the state; true when it changed.
+    bool ChangeChecked(bool V);
 
 private:
     std::string FCaption;
 };
 
+class TCheckBox : public TButtonControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    // Fires OnClick when the state changes.
+    void SetChecked(bool V);
+};
+
 // Radio buttons with the same parent form one group: checking one clears
 // the others.
-class TRadioButton : public TControl {
+class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* AOwner);
-    const std::string& Caption() const { return FCaption; }
-    void SetCaption(const std::string& V);
-    bool Checked() const;
+    // Fires OnClick when the button becomes checked.
     void SetChecked(bool V);
-    TNotifyEvent OnClick;
-
-private:
-    std::string FCaption;
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
