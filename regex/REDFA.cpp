@@ -159,6 +159,19 @@ bool IsTextChar(TREChar C) {
     return IsDBCSLeadByte(static_cast<uint8_t>(C >> 8)) && (C & 0xFF) != 0;
 }
 
+// Sets the bits Lo..Hi of a bit map.
+void SetBits(std::vector<uint64_t>& Bits, uint32_t Lo, uint32_t Hi) {
+    for (uint32_t C = Lo; C <= Hi;) {
+        if ((C & 63) == 0 && C + 63 <= Hi) {
+            Bits[C >> 6] = ~uint64_t{0};
+            C += 64;
+        } else {
+            Bits[C >> 6] |= uint64_t{1} << (C & 63);
+            ++C;
+        }
+    }
+}
+
 // Longest prefix worth searching for with a substring search.
 constexpr size_t MaxPrefixBytes = 32;
 
@@ -227,9 +240,9 @@ void TRE_DFA::BuildTables() {
         Cur = Only->Target;
     }
     Tb.FirstMoves.assign(0x10000 / 64, 0);
-    for (uint32_t C = 0; C < 0x10000; ++C)
-        if (Tb.Step(Tb.Initial, static_cast<TREChar>(C)) >= 0)
-            Tb.FirstMoves[C >> 6] |= uint64_t{1} << (C & 63);
+    for (const TREDFATransition* T = InitialState->Transitions; T; T = T->Next)
+        if (T->Range.Lo <= REMaxCharCode)
+            SetBits(Tb.FirstMoves, T->Range.Lo, T->Range.Hi);
     BuildSearchPlan(Tb.Plans[0], false, false, 13);
     BuildSearchPlan(Tb.Plans[1], true, LHeadAnchored, 13);
     BuildSearchPlan(Tb.Plans[2], true, LHeadAnchored, 10);
@@ -255,10 +268,10 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
         Plan.Stop[B] = std::max(Plan.Stop[B], How);
     };
     for (int B = 1; B < 256; ++B) {
-        bool Moves = Tb.Step(S, static_cast<TREChar>(B)) >= 0;
-        if (IsDBCSLeadByte(static_cast<uint8_t>(B)))
-            for (int T = 1; T < 256 && !Moves; ++T)
-                Moves = Tb.Step(S, static_cast<TREChar>(B << 8 | T)) >= 0;
+        bool Moves = Tb.FirstMove(static_cast<TREChar>(B));
+        if (IsDBCSLeadByte(static_cast<uint8_t>(B)))  // any trail byte (1-255)
+            for (int W = 0; W < 4; ++W)
+                Moves = Moves || (Tb.FirstMoves[static_cast<size_t>(B * 4 + W)] & (W == 0 ? ~uint64_t{1} : ~uint64_t{0}));
         if (Moves)
             Mark(B, TRESearchPlan::StopIfMoves);
     }

@@ -198,7 +198,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 EndP = Best.End;
                 return;
             }
-            if (!InitialAccepts && !(Heads && LineHead)) {
+            if (!InitialAccepts) {
                 const char* X = Skip(Tb, Plan, Q);
                 if (!X)
                     return;
@@ -210,9 +210,9 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         // The common case in one tight loop: a single run that has met no
         // accepting position, on characters where the run from the initial
         // state either dies or falls in with it. Anything else (an
-        // accepting state, a death, a second run, a line end or an LF, the
-        // NUL) goes back to the full step below.
-        if (FThreads.size() == 1 && !Decided && !InitialAccepts) {
+        // accepting state, a death, a second run, a line end or an LF, a
+        // line head, the NUL) goes back to the full step below.
+        if (FThreads.size() == 1 && !Decided && !InitialAccepts && !(Heads && LineHead)) {
             int32_t State = FThreads[0].State;
             const char* Start = Q;
             for (;;) {

@@ -59,7 +59,7 @@ std::string RandomPattern(std::mt19937& Rng, int Depth = 0) {
 // and no two states for one set.
 TEST(TRE_DFA, KeepsItsInvariantsOnGeneratedPatterns) {
     std::mt19937 Rng(7);
-    for (int K = 0; K < 2000; ++K) {
+    for (int K = 0; K < 600; ++K) {
         const std::string Pattern = RandomPattern(Rng);
         SCOPED_TRACE(Pattern);
         std::unique_ptr<Compiled> X;

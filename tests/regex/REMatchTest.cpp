@@ -72,6 +72,9 @@ const MatchCase kMatchCases[] = {
     {"[\\x80-\\xFF]", "ab\x83", Std, mcls_CRLF, "2,1"},   // a lone lead byte at the end
     {"\x83\x5C", "\x83", Std, mcls_CRLF, "none"},
     {"(a|aa)*b", "aaaaaaaaab", Std, mcls_CRLF, "0,10"},
+    // A run that is still alive at a line head must not hide the start
+    // there (regression: the lone-run loop stepped past it).
+    {"\r\nbx|^b", "a\r\nby", EX, mcls_CRLF, "3,1"},
 };
 
 TEST(TMatchCORE, GivesTheLeftmostLongestMatch) {
