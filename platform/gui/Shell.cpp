@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
-#include <memory>
 
 #include "platform/FileName.h"
 #include "platform/gui/Dialogs.h"
@@ -41,13 +40,17 @@ bool ShowHelpFile(const std::string& HtmlFile) {
                  Application ? Application->Title() : std::string());
         return false;
     }
-    // One help window for the whole run, shown again on each request.
-    static std::unique_ptr<QTextBrowser> Window;
+    // One help window for the whole run, shown again on each request; it
+    // goes with the Qt application (a widget must not outlive it).
+    static QTextBrowser* Window = nullptr;
     if (!Window) {
-        Window = std::make_unique<QTextBrowser>();
+        Window = new QTextBrowser;
         Window->setOpenExternalLinks(true);
         Window->resize(560, 480);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Window.reset(); });
+        qAddPostRoutine([] {
+            delete Window;
+            Window = nullptr;
+        });
     }
     Window->setWindowTitle(ToQ("\x83\x77\x83\x8b\x83\x76"));  // ヘルプ
     Window->setSource(QUrl::fromLocalFile(Q));

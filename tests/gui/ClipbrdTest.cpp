@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTextBrowser>
+#include <fstream>
 
 #include "platform/gui/Shell.h"
 #include "tests/gui/GuiTestEnvironment.h"
@@ -42,6 +45,20 @@ TEST(Shell, OpensOnlyExistingFoldersAndNamesTheHelpFile) {
     EXPECT_FALSE(ShowHelpFile("/tmp/no-such-help-quillet.html"));
     ASSERT_EQ(Boxes.Boxes.size(), 1u);
     EXPECT_EQ(Boxes.Boxes[0].Kind, mkError);
+}
+
+TEST(Shell, ShowsTheHtmlHelpInTheHelpWindow) {
+    const std::string File = "/tmp/quillet-gui-help.html";
+    std::ofstream(File) << "<html><head><meta charset=\"utf-8\"></head><body><h1>\xE7\x9B\xAE\xE6\xAC\xA1</h1></body></html>";
+    ASSERT_TRUE(ShowHelpFile(File));
+    QTextBrowser* Browser = nullptr;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (auto* B = qobject_cast<QTextBrowser*>(W)) Browser = B;
+    ASSERT_NE(Browser, nullptr);
+    EXPECT_TRUE(Browser->isVisible());
+    EXPECT_EQ(Browser->toPlainText().trimmed(), QString::fromUtf16(u"\u76EE\u6B21"));  // 目次
+    Browser->hide();
+    std::remove(File.c_str());
 }
 
 }  // namespace
