@@ -198,7 +198,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 EndP = Best.End;
                 return;
             }
-            if (!InitialAccepts) {
+            if (!InitialAccepts && !(Heads && LineHead)) {
                 const char* X = Skip(Tb, Plan, Q);
                 if (!X)
                     return;
