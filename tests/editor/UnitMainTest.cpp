@@ -229,3 +229,22 @@ TEST_F(UnitMain, ToolBarShowsEightPicturesWithHints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitMain, HtmlCommandConvertsTheTextInPlaceAndCountsAsAnEdit) {
+    InstallStandIn();
+    Run([&](TFormMainQuillet& F) {
+        const std::string Caption = F.Caption();
+        F.RichEditMain.SetText("<p>x &lt; \x95\x5C</p>\r\n<!-- gone -->");
+        ASSERT_FALSE(F.RichEditMain.Modified());
+        F.MenuEditHTML.Click();
+        EXPECT_EQ(F.RichEditMain.Text(), "x < \x95\x5C\r\n\r\n");
+        EXPECT_TRUE(F.RichEditMain.Modified());
+        EXPECT_TRUE(F.Enabled()) << "the window takes input again";
+        EXPECT_EQ(F.Caption(), Caption);
+        Reply = mrNo;
+    });
+}
+
+}  // namespace
