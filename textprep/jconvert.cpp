@@ -2,10 +2,12 @@
 //
 // The converters are built for whole files of many megabytes: one pass over
 // the bytes, output written through a raw pointer block by block into a
-// string reserved in advance (see TOutput), ASCII runs copied eight bytes
-// at a time, runs of two-byte characters sixteen bytes at a time. The
+// string reserved in advance (see TOutput), the text taken sixteen bytes at
+// a time wherever it allows (character boundaries found from byte masks,
+// pairs converted lane by lane), the rest character by character. The
 // per-character rules are inline helpers shared by the public character
-// routines and the whole-text loops, so the two cannot drift apart.
+// routines and the whole-text loops, so the two cannot drift apart; the
+// vector forms follow them line by line and the tests compare both.
 #include "textprep/jconvert.h"
 
 #include <algorithm>
@@ -13,6 +15,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>  // byte shuffles, used where the processor has them
+#endif
 #endif
 
 namespace {
@@ -161,14 +166,10 @@ inline size_t CopyAsciiRun(const u8* S, size_t I, size_t End, u8*& O) {
 
 const u8* Bytes(std::string_view S) { return reinterpret_cast<const u8*>(S.data()); }
 
-// ---- runs of pairs, sixteen bytes at a time -------------------------------------
+// ---- vector helpers ----------------------------------------------------------------
 //
-// Long stretches of Japanese text are nothing but two-byte characters. Where
-// the sixteen bytes at a character start are eight pairs for the converter
-// at hand (each first byte starts a pair, whatever the second), the pairs
-// go through the same arithmetic as the character rules above, lane by lane
-// in 16-bit lanes (first byte low, second byte high). The scalar rules stay
-// the reference; tests compare both over every pair.
+// 16-bit lanes hold a pair each (first byte low, second byte high) where the
+// pairs are known to start at even positions (JIS kanji mode, DetectCode).
 #if defined(__SSE2__)
 
 inline __m128i Splat(int V) { return _mm_set1_epi16(static_cast<short>(V)); }
@@ -193,63 +194,367 @@ inline __m128i VecJisToSjis(__m128i J1, __m128i J2) {
     return Pack(S1, _mm_add_epi16(J2, Select(Odd, OddAdd, Splat(0x7E))));
 }
 
-// PairSjisToJis on eight lanes.
-inline __m128i VecSjisToJis(__m128i S1, __m128i S2) {
-    const __m128i Off = Select(_mm_cmplt_epi16(S1, Splat(0xA0)), Splat(0x70), Splat(0xB0));
-    __m128i J1 = _mm_slli_epi16(_mm_sub_epi16(S1, Off), 1);
-    const __m128i Low2 = _mm_cmplt_epi16(S2, Splat(0x9F));
-    J1 = _mm_add_epi16(J1, Low2);  // minus one where the second byte is below 0x9F
-    const __m128i LowSub = Select(_mm_cmplt_epi16(S2, Splat(0x80)), Splat(0x1F), Splat(0x20));
-    return Pack(J1, _mm_sub_epi16(S2, Select(Low2, LowSub, Splat(0x7E))));
+// ---- mixed text, sixteen bytes at a time ----------------------------------------
+//
+// Where ASCII, half-width katakana and pairs alternate, the character
+// boundaries of sixteen bytes come from their masks of possible first bytes:
+// a byte is a first byte when it may be one and the byte before it is not
+// a first byte itself. The whole window then goes through the pair rules
+// lane by lane, each lane picking the result for its role (first byte,
+// second byte, single byte); only the bytes the converter adds or drops
+// (0x8E of half-width katakana) are placed one by one, without branches.
+
+inline __m128i Splat8(int V) { return _mm_set1_epi8(static_cast<char>(V)); }
+
+// Bytes of V within [Lo, Hi], unsigned, as all-ones.
+inline __m128i Within8(__m128i V, u8 Lo, u8 Hi) {
+    const __m128i A = _mm_cmpeq_epi8(_mm_max_epu8(V, Splat8(Lo)), V);
+    return _mm_and_si128(A, _mm_cmpeq_epi8(_mm_min_epu8(V, Splat8(Hi)), V));
 }
 
-// Converts groups of eight pairs from S + I while every first byte passes
-// First (lanes of all-ones) and the group ends by Limit; writes Map(first,
-// second) and returns the position after the last group converted.
-template <typename FirstFn, typename MapFn>
-inline size_t PairRun(const u8* S, size_t I, size_t Limit, u8*& O, FirstFn First, MapFn Map) {
-    while (I + 16 <= Limit) {
+// Bytes of V below K, unsigned, as all-ones.
+inline __m128i Below8(__m128i V, int K) { return _mm_cmplt_epi8(_mm_xor_si128(V, Splat8(0x80)), Splat8(K ^ 0x80)); }
+
+inline uint32_t Mask16(__m128i M) { return static_cast<uint32_t>(_mm_movemask_epi8(M)); }
+
+// Byte I all-ones where bit I of M (16 bits) is set.
+struct TByteMasks {
+    uint64_t Of[256];
+    TByteMasks() {
+        for (unsigned M = 0; M < 256; ++M) {
+            Of[M] = 0;
+            for (unsigned J = 0; J < 8; ++J)
+                if ((M >> J) & 1)
+                    Of[M] |= uint64_t(0xFF) << (8 * J);
+        }
+    }
+};
+const TByteMasks kByteMasks;
+
+inline __m128i Expand16(uint32_t M) {
+    return _mm_set_epi64x(static_cast<long long>(kByteMasks.Of[(M >> 8) & 0xFF]),
+                          static_cast<long long>(kByteMasks.Of[M & 0xFF]));
+}
+
+// Of constants: IfSet where Mask is all-ones, else IfClear.
+inline __m128i Pick8(__m128i Mask, int IfSet, int IfClear) {
+    return _mm_add_epi8(Splat8(IfClear), _mm_and_si128(Mask, Splat8(IfSet - IfClear)));
+}
+
+// Bytes 0xA1-0xDF (half-width katakana) of V as all-ones.
+inline __m128i Kana8(__m128i V) { return _mm_cmplt_epi8(_mm_add_epi8(V, Splat8(0x80 - 0xA1)), Splat8(0x80 + 0x3F)); }
+
+// First bytes of pairs among sixteen bytes whose possible first bytes are
+// Cand. Carry is 1 when byte 0 is the second byte of a pair begun before;
+// on return it says whether byte 15 begins a pair. Within each run of
+// possible first bytes the first bytes are the run's 1st, 3rd, 5th...;
+// adding the runs' starts at even positions clears exactly those runs,
+// which tells the runs starting at even and at odd positions apart.
+inline uint32_t PairLeads(uint32_t Cand, uint32_t& Carry) {
+    Cand &= ~Carry;
+    const uint32_t Starts = Cand & ~(Cand << 1);
+    const uint32_t OddRuns = (Cand + (Starts & 0x5555u)) & Cand;
+    const uint32_t Leads = ((Cand & ~OddRuns) & 0x5555u) | (OddRuns & 0xAAAAu);
+    Carry = Leads >> 15;
+    return Leads;
+}
+
+// PairSjisToJis by bytes: the JIS first byte for Shift-JIS first bytes S1
+// followed by S2, and the JIS second byte for Shift-JIS second bytes S2.
+inline __m128i SjisFirstToJis(__m128i S1, __m128i S2) {
+    const __m128i X = _mm_sub_epi8(S1, Pick8(Below8(S1, 0xA0), 0x70, 0xB0));
+    return _mm_add_epi8(_mm_add_epi8(X, X), Below8(S2, 0x9F));
+}
+inline __m128i SjisSecondToJis(__m128i S2) {
+    const __m128i Low = _mm_sub_epi8(Splat8(0x1F), _mm_cmplt_epi8(S2, _mm_setzero_si128()));  // 0x20 from 0x80
+    const __m128i Sub = Select(Below8(S2, 0x9F), Low, Splat8(0x7E));
+    return _mm_sub_epi8(S2, Sub);
+}
+
+// Writes the sixteen converted bytes T, each marked in Kana with 0x8E in
+// front, and moves O past them.
+inline void PutWithKanaMarks(__m128i T, uint32_t Kana, u8*& O) {
+    alignas(16) u8 Tmp[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Tmp), T);
+    for (unsigned J = 0; J < 16; ++J) {
+        const unsigned K = (Kana >> J) & 1;
+        O[0] = 0x8E;
+        O[K] = Tmp[J];
+        O += 1 + K;
+    }
+}
+
+// Writes the sixteen converted bytes T but those marked in Drop.
+inline void PutWithout(__m128i T, uint32_t Drop, u8*& O) {
+    alignas(16) u8 Tmp[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Tmp), T);
+    for (unsigned K = 0; K < 16; ++K) {
+        O[0] = Tmp[K];
+        O += 1 - ((Drop >> K) & 1);
+    }
+}
+
+using TPutFn = void (*)(__m128i, uint32_t, u8*&);
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define JCONVERT_SHUFFLE 1
+
+// Byte shuffles for eight bytes at a time, by the mask of the eight: for
+// inserting 0x8E (source index 8) in front of the marked bytes, and for
+// leaving the marked bytes out; with the count of bytes each one yields.
+struct TShuffles {
+    alignas(16) u8 Insert[256][16];
+    alignas(16) u8 Remove[256][16];
+    u8 InsertCount[256];
+    u8 RemoveCount[256];
+    TShuffles() {
+        for (unsigned M = 0; M < 256; ++M) {
+            unsigned N = 0, R = 0;
+            std::memset(Insert[M], 0x80, 16);
+            std::memset(Remove[M], 0x80, 16);
+            for (unsigned J = 0; J < 8; ++J) {
+                if ((M >> J) & 1) {
+                    Insert[M][N++] = 8;
+                } else {
+                    Remove[M][R++] = static_cast<u8>(J);
+                }
+                Insert[M][N++] = static_cast<u8>(J);
+            }
+            InsertCount[M] = static_cast<u8>(N);
+            RemoveCount[M] = static_cast<u8>(R);
+        }
+    }
+};
+const TShuffles kShuffles;
+
+bool HasShuffle() {
+    static const bool Has = __builtin_cpu_supports("ssse3");
+    return Has;
+}
+
+__attribute__((target("ssse3"))) void ShuffleWithKanaMarks(__m128i T, uint32_t Kana, u8*& O) {
+    const __m128i Mark = Splat8(0x8E);
+    const uint32_t Lo = Kana & 0xFF, Hi = Kana >> 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(O),
+                     _mm_shuffle_epi8(_mm_unpacklo_epi64(T, Mark),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Lo]))));
+    O += kShuffles.InsertCount[Lo];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(O),
+                     _mm_shuffle_epi8(_mm_unpackhi_epi64(T, Mark),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Hi]))));
+    O += kShuffles.InsertCount[Hi];
+}
+
+__attribute__((target("ssse3"))) void ShuffleWithout(__m128i T, uint32_t Drop, u8*& O) {
+    const uint32_t Lo = Drop & 0xFF, Hi = Drop >> 8;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(O),
+                     _mm_shuffle_epi8(T, _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Lo]))));
+    O += kShuffles.RemoveCount[Lo];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(O),
+                     _mm_shuffle_epi8(_mm_srli_si128(T, 8),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Hi]))));
+    O += kShuffles.RemoveCount[Hi];
+}
+#else
+// No byte shuffles to be had: the plain placements serve.
+constexpr TPutFn ShuffleWithKanaMarks = PutWithKanaMarks;
+constexpr TPutFn ShuffleWithout = PutWithout;
+#endif
+
+// SjisToEuc over whole windows from I while a window and the byte after it
+// lie before End and L; returns the position of the next character.
+template <typename PutFn>
+inline size_t SjisToEucWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, PutFn Put) {
+    uint32_t Carry = 0;
+    while (I + 16 <= End && I + 17 <= L) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
-        const __m128i A = _mm_and_si128(V, Splat(0xFF));
-        if (_mm_movemask_epi8(First(A)) != 0xFFFF)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Map(A, _mm_srli_epi16(V, 8)));
-        O += 16;
+        const __m128i N = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I + 1));
+        const uint32_t KanaBytes = Mask16(Kana8(V));
+        const uint32_t In = Carry;
+        const uint32_t Lead = PairLeads(Mask16(V) & ~KanaBytes, Carry);
+        const uint32_t Trail = ((Lead << 1) | In) & 0xFFFF;
+        const uint32_t Kana = KanaBytes & ~Trail;
+        const __m128i Pair = _mm_or_si128(Select(Expand16(Lead), SjisFirstToJis(V, N), SjisSecondToJis(V)), Splat8(0x80));
+        const __m128i T = Select(Expand16(Lead | Trail), Pair, V);
+        if (Kana == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(O), T);
+            O += 16;
+        } else {
+            Put(T, Kana, O);  // half-width katakana: 0x8E in front
+        }
         I += 16;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        u8 P[2];
+        PairSjisToJis(S[I - 1], S[I], P);
+        *O++ = static_cast<u8>(P[1] | 0x80);
+        ++I;
     }
     return I;
 }
 
-// First bytes of a Shift-JIS pair: 0x80-0xA0 and 0xE0-0xFF.
-inline size_t SjisPairRun(const u8* S, size_t I, size_t Limit, u8*& O, bool Euc) {
-    const auto First = [](__m128i A) { return _mm_or_si128(Within(A, 0x80, 0xA0), Within(A, 0xE0, 0xFF)); };
-    if (Euc)
-        return PairRun(S, I, Limit, O, First, [](__m128i A, __m128i B) {
-            return _mm_or_si128(VecSjisToJis(A, B), _mm_set1_epi8(static_cast<char>(0x80)));
-        });
-    return PairRun(S, I, Limit, O, First, VecSjisToJis);
+// EucToSjis over whole windows, on the same terms as SjisToEucWindows.
+template <typename PutFn>
+inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, PutFn Put) {
+    uint32_t Carry = 0;
+    while (I + 16 <= End && I + 17 <= L) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
+        const __m128i P = I > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I - 1)) : _mm_slli_si128(V, 1);
+        const uint32_t In = Carry;
+        const uint32_t Lead = PairLeads(
+            Mask16(_mm_and_si128(_mm_cmpgt_epi8(V, Splat8(0x80)), _mm_cmplt_epi8(V, Splat8(0xFF)))), Carry);
+        const uint32_t Trail = ((Lead << 1) | In) & 0xFFFF;
+        const __m128i KanaAfter = _mm_cmpeq_epi8(P, Splat8(0x8E));
+        const uint32_t Drop = Lead & Mask16(_mm_cmpeq_epi8(V, Splat8(0x8E)));
+        // PairJisToSjis on the 7-bit bytes.
+        const __m128i J = _mm_and_si128(V, Splat8(0x7F));
+        const __m128i First = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(_mm_add_epi8(J, Splat8(1)), 1), Splat8(0x7F)),
+                                           Pick8(_mm_cmplt_epi8(J, Splat8(0x5F)), 0x70, 0xB0));
+        const __m128i Odd = _mm_cmpeq_epi8(_mm_and_si128(P, Splat8(1)), Splat8(1));
+        const __m128i OddAdd = Pick8(_mm_cmplt_epi8(J, Splat8(0x60)), 0x1F, 0x20);
+        const __m128i Second = _mm_add_epi8(J, Select(Odd, OddAdd, Splat8(0x7E)));
+        // A kana's second byte stays as it is; its 0x8E is dropped below.
+        const __m128i TrailM = _mm_andnot_si128(KanaAfter, Expand16(Trail));
+        const __m128i T = Select(Expand16(Lead), First, Select(TrailM, Second, V));
+        if (Drop == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(O), T);
+            O += 16;
+        } else {
+            Put(T, Drop, O);
+        }
+        I += 16;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        if (S[I - 1] == 0x8E) {
+            *O++ = S[I];
+        } else {
+            u8 Q[2];
+            PairJisToSjis(S[I - 1] & 0x7F, S[I] & 0x7F, Q);
+            *O++ = Q[1];
+        }
+        ++I;
+    }
+    return I;
 }
 
-// EUC-JP pairs: first bytes 0x81-0xFE except 0x8E.
-inline size_t EucPairRun(const u8* S, size_t I, size_t Limit, u8*& O) {
-    return PairRun(
-        S, I, Limit, O,
-        [](__m128i A) { return _mm_andnot_si128(_mm_cmpeq_epi16(A, Splat(0x8E)), Within(A, 0x81, 0xFE)); },
-        [](__m128i A, __m128i B) { return VecJisToSjis(_mm_and_si128(A, Splat(0x7F)), _mm_and_si128(B, Splat(0x7F))); });
+// Writes Map(V) for the sixteen bytes V at S + I, window by window while a
+// window lies before End, and moves on by sixteen bytes, or up to the first
+// byte marked in Stop(V) (a 16-bit mask) and then stops there. The output
+// may run past what is kept; the block buffer has room for that.
+template <typename MapFn, typename StopFn>
+inline size_t MapWindows(const u8* S, size_t I, size_t End, u8*& O, MapFn Map, StopFn Stop) {
+    while (I + 16 <= End) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Map(V));
+        const uint32_t M = Stop(V);
+        const size_t N = M ? static_cast<size_t>(__builtin_ctz(M)) : 16;
+        I += N;
+        O += N;
+        if (M)
+            break;
+    }
+    return I;
 }
 
-// JIS kanji mode: any first byte but ESC.
-inline size_t JisPairRun(const u8* S, size_t I, size_t Limit, u8*& O) {
-    return PairRun(
-        S, I, Limit, O, [](__m128i A) { return _mm_xor_si128(_mm_cmpeq_epi16(A, Splat(ESC)), Splat(0xFFFF)); },
-        VecJisToSjis);
+inline __m128i Same(__m128i V) { return V; }
+inline uint32_t EscBytes(__m128i V) { return Mask16(_mm_cmpeq_epi8(V, Splat8(ESC))); }
+
+// Bytes up to the first byte 0x80 or above.
+inline size_t AsciiWindows(const u8* S, size_t I, size_t End, u8*& O) {
+    return MapWindows(S, I, End, O, Same, Mask16);
+}
+
+// JIS Roman mode: bytes up to the first ESC.
+inline size_t RomanWindows(const u8* S, size_t I, size_t End, u8*& O) {
+    return MapWindows(S, I, End, O, Same, EscBytes);
+}
+
+// JIS kanji mode as Shift-JIS, pairs up to the first pair that starts
+// with ESC.
+inline size_t JisKanjiWindows(const u8* S, size_t I, size_t End, u8*& O) {
+    return MapWindows(
+        S, I, End, O, [](__m128i V) { return VecJisToSjis(_mm_and_si128(V, Splat(0xFF)), _mm_srli_epi16(V, 8)); },
+        [](__m128i V) { return EscBytes(V) & 0x5555u; });
+}
+
+// JIS kanji mode as EUC-JP, bytes up to the first ESC.
+inline size_t JisEucWindows(const u8* S, size_t I, size_t End, u8*& O) {
+    return MapWindows(
+        S, I, End, O,
+        [](__m128i V) { return _mm_or_si128(V, _mm_and_si128(Within8(V, 0x21, 0x7E), Splat8(0x80))); }, EscBytes);
+}
+
+// SjisToJis in kanji mode from I, a character start, up to the first ASCII
+// byte (which leaves kanji mode) or a pair cut by a window's end: each
+// window's pairs are converted at once and then written run by run, the
+// half-width katakana between them one by one.
+inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    while (I + 16 <= End && I + 17 <= L) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
+        const __m128i N = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I + 1));
+        const uint32_t KanaBytes = Mask16(Kana8(V));
+        uint32_t Carry = 0;
+        const uint32_t Lead = PairLeads(Mask16(V) & ~KanaBytes, Carry);
+        const uint32_t Single = ~(Lead | (Lead << 1)) & 0xFFFF;
+        const uint32_t Ascii = Single & ~KanaBytes;
+        alignas(16) u8 Tmp[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Tmp + 16), _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(Tmp),
+                        Select(Expand16(Lead), SjisFirstToJis(V, N), SjisSecondToJis(V)));
+        size_t P = 0;
+        while (P < 16) {
+            const uint32_t Bit = 1u << P;
+            if (Ascii & Bit)
+                return I + P;
+            if (Single & Bit) {
+                P = SjisKanaAt(S, L, I + P, O) - I;
+                O += 2;
+                continue;
+            }
+            const uint32_t Rest = Single >> P << P;
+            size_t E = Rest ? static_cast<size_t>(__builtin_ctz(Rest)) : 16;
+            if (E == 16 && Carry)
+                E = 15;  // the last pair runs past the window
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Tmp + P)));
+            O += E - P;
+            P = E;
+            if (P == 15 && Carry)
+                break;
+        }
+        I += P;
+    }
+    return I;
+}
+
+// Run(Put) with the byte-shuffle placement where the processor has it,
+// else with the plain one.
+template <typename RunFn>
+inline size_t WithPlacement([[maybe_unused]] TPutFn Shuffle, TPutFn Plain, RunFn Run) {
+#if defined(JCONVERT_SHUFFLE)
+    if (HasShuffle())
+        return Run(Shuffle);
+#endif
+    return Run(Plain);
+}
+
+inline size_t SjisToEucWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    return WithPlacement(ShuffleWithKanaMarks, PutWithKanaMarks,
+                         [&](TPutFn Put) { return SjisToEucWindows(S, I, End, L, O, Put); });
+}
+
+inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    return WithPlacement(ShuffleWithout, PutWithout, [&](TPutFn Put) { return EucToSjisWindows(S, I, End, L, O, Put); });
 }
 
 #else  // no vector unit: the scalar rules do it all
 
-inline size_t SjisPairRun(const u8*, size_t I, size_t, u8*&, bool) { return I; }
-inline size_t EucPairRun(const u8*, size_t I, size_t, u8*&) { return I; }
-inline size_t JisPairRun(const u8*, size_t I, size_t, u8*&) { return I; }
+inline size_t SjisToEucWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
+inline size_t AsciiWindows(const u8*, size_t I, size_t, u8*&) { return I; }
+inline size_t RomanWindows(const u8*, size_t I, size_t, u8*&) { return I; }
+inline size_t JisKanjiWindows(const u8*, size_t I, size_t, u8*&) { return I; }
+inline size_t JisEucWindows(const u8*, size_t I, size_t, u8*&) { return I; }
+inline size_t SjisKanjiWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
+inline size_t EucToSjisWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
 
 #endif
 
@@ -303,12 +608,6 @@ std::string SjisKanaToJis(std::string_view S, size_t& Pos) {
 namespace {
 
 #if defined(__SSE2__)
-
-// Bytes of V within [Lo, Hi], unsigned, as all-ones.
-inline __m128i Within8(__m128i V, u8 Lo, u8 Hi) {
-    const __m128i A = _mm_cmpeq_epi8(_mm_max_epu8(V, _mm_set1_epi8(static_cast<char>(Lo))), V);
-    return _mm_and_si128(A, _mm_cmpeq_epi8(_mm_min_epu8(V, _mm_set1_epi8(static_cast<char>(Hi))), V));
-}
 
 // Length of the stretch at S + I, a multiple of 16 ending by Limit, that is
 // made of pairs each leaving the scan undecided without a look-ahead: first
@@ -506,16 +805,21 @@ inline void LeaveKanji(bool& Kanji, u8*& O) {
 // position.
 // Only the byte where a step starts is tested for ESC, so an ESC that is the
 // second byte of a kanji pair is paired like any other byte.
-template <typename KanjiFn>
-std::string ReadJis(std::string_view Text, KanjiFn Kanji) {
+// KanjiRun(S, I, End, O) converts what it can of a stretch in kanji mode
+// from I in one go, stopping before any ESC that starts a step.
+template <typename KanjiRunFn, typename KanjiFn>
+std::string ReadJis(std::string_view Text, KanjiRunFn KanjiRun, KanjiFn Kanji) {
     bool KanjiMode = false;
     return Convert<1>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             if (!KanjiMode) {
+                I = RomanWindows(S, I, End, O);
                 I = CopyAsciiRun<true>(S, I, End, O);
-                if (I >= End)
-                    break;
+            } else {
+                I = KanjiRun(S, I, End, O);
             }
+            if (I >= End)
+                break;
             const u8 C = S[I];
             if (C == ESC) {
                 if (I + 1 < L) {
@@ -539,10 +843,7 @@ std::string ReadJis(std::string_view Text, KanjiFn Kanji) {
 }  // namespace
 
 std::string JisToSjis(std::string_view S) {
-    return ReadJis(S, [](const u8* T, size_t L, size_t I, size_t End, u8*& O) {
-        const size_t J = JisPairRun(T, I, End, O);
-        if (J != I)
-            return J;
+    return ReadJis(S, [](const u8* T, size_t I, size_t End, u8*& O) { return JisKanjiWindows(T, I, End, O); }, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
         if (I + 1 >= L) {  // half a pair at the end: keep the byte
             *O++ = T[I];
             return I + 1;
@@ -554,7 +855,7 @@ std::string JisToSjis(std::string_view S) {
 }
 
 std::string JisToEuc(std::string_view S) {
-    return ReadJis(S, [](const u8* T, size_t, size_t I, size_t, u8*& O) {
+    return ReadJis(S, [](const u8* T, size_t I, size_t End, u8*& O) { return JisEucWindows(T, I, End, O); }, [](const u8* T, size_t, size_t I, size_t, u8*& O) {
         const u8 C = T[I];
         *O++ = InRange(C, 0x21, 0x7E) ? static_cast<u8>(C + 0x80) : C;
         return I + 1;
@@ -563,6 +864,7 @@ std::string JisToEuc(std::string_view S) {
 
 std::string EucToSjis(std::string_view Text) {
     return Convert<1>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
+        I = EucToSjisWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);
             for (; I < End; ++I) {
@@ -573,11 +875,6 @@ std::string EucToSjis(std::string_view Text) {
                         ++I;
                         break;  // back to the eight-byte copy
                     }
-                    continue;
-                }
-                const size_t J = EucPairRun(S, I, End, O);
-                if (J != I) {
-                    I = J - 1;
                     continue;
                 }
                 if (C == 0x8E) {
@@ -595,6 +892,7 @@ std::string EucToSjis(std::string_view Text) {
 
 std::string SjisToEuc(std::string_view Text) {
     return Convert<2>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
+        I = SjisToEucWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);
             for (; I < End; ++I) {
@@ -608,8 +906,6 @@ std::string SjisToEuc(std::string_view Text) {
                     O[0] = 0x8E;
                     O[1] = C;
                     O += 2;
-                } else if (const size_t J = SjisPairRun(S, I, End, O, true); J != I) {
-                    I = J - 1;
                 } else if (I + 1 < L) {
                     PairSjisToJis(C, S[I + 1], O);
                     O[0] |= 0x80;
@@ -636,6 +932,7 @@ std::string WriteJis(std::string_view Text, HighFn High) {
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             if (!Kanji) {
+                I = AsciiWindows(S, I, End, O);
                 I = CopyAsciiRun<false>(S, I, End, O);
                 if (I >= End)
                     break;
@@ -677,7 +974,7 @@ std::string EucToJis(std::string_view S) {
 
 std::string SjisToJis(std::string_view S) {
     return WriteJis(S, [](const u8* T, size_t L, size_t I, size_t End, u8*& O) {
-        if (const size_t J = SjisPairRun(T, I, End, O, false); J != I)
+        if (const size_t J = SjisKanjiWindows(T, I, End, L, O); J != I)
             return J;
         if (IsSjisKana(T[I])) {
             I = SjisKanaAt(T, L, I, O);
