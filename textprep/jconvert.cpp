@@ -20,6 +20,13 @@
 #endif
 #endif
 
+constexpr uint8_t HalfWidthKanaTable[64] = {
+    0x00, 0x23, 0x56, 0x57, 0x22, 0x26, 0x72, 0x21, 0x23, 0x25, 0x27, 0x29, 0x63, 0x65, 0x67, 0x43,
+    0x3C, 0x22, 0x24, 0x26, 0x28, 0x2A, 0x2B, 0x2D, 0x2F, 0x31, 0x33, 0x35, 0x37, 0x39, 0x3B, 0x3D,
+    0x3F, 0x41, 0x44, 0x46, 0x48, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x52, 0x55, 0x58, 0x5B, 0x5E,
+    0x5F, 0x60, 0x61, 0x62, 0x64, 0x66, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6F, 0x73, 0x2B, 0x2C,
+};
+
 namespace {
 
 using u8 = uint8_t;
@@ -63,7 +70,7 @@ inline void PairSjisToJis(u8 S1, u8 S2, u8* Out) {
 // Full-width JIS form of half-width katakana Kana (0xA1-0xDF); Mark is the
 // byte that follows as a possible voiced mark, or 0 when there is none.
 // Writes 2 bytes and returns true when Mark was taken along.
-inline bool KanaToJis(u8 Kana, u8 Mark, u8* Out) {
+constexpr bool KanaRule(u8 Kana, u8 Mark, u8* Out) {
     const u8 K = Kana & 0x7F;
     u8 T = HalfWidthKanaTable[K - 0x20];
     bool Took = false;
@@ -83,6 +90,26 @@ inline bool KanaToJis(u8 Kana, u8 Mark, u8* Out) {
     Out[0] = Punct ? 0x21 : 0x25;
     Out[1] = T;
     return Took;
+}
+
+// KanaRule for every half-width katakana and every kind of following byte
+// (no mark, 0xDE, 0xDF), so that a text's kana cost a look-up each.
+struct TKanaForms {
+    u8 Form[64][3][3] = {};  // the two bytes, and 1 when the mark was taken
+    constexpr TKanaForms() {
+        constexpr u8 Marks[3] = {0, 0xDE, 0xDF};
+        for (unsigned K = 0; K < 64; ++K)
+            for (unsigned M = 0; M < 3; ++M)
+                Form[K][M][2] = KanaRule(static_cast<u8>(0xA0 + K), Marks[M], Form[K][M]) ? 1 : 0;
+    }
+};
+constexpr TKanaForms kKanaForms;
+
+inline bool KanaToJis(u8 Kana, u8 Mark, u8* Out) {
+    const u8* F = kKanaForms.Form[(Kana - 0xA0) & 0x3F][(Mark == 0xDE) | ((Mark == 0xDF) << 1)];
+    Out[0] = F[0];
+    Out[1] = F[1];
+    return F[2] != 0;
 }
 
 // Reads the half-width katakana of Shift-JIS text at I (a byte 0xA1-0xDF),
@@ -109,11 +136,11 @@ inline size_t EucKanaAt(const u8* S, size_t L, size_t I, u8* Out, size_t& Writte
 // ---- output ------------------------------------------------------------------
 
 // Input is converted in blocks: each block's output is written through a
-// raw pointer into a small buffer that stays in the first-level cache and
+// raw pointer into a small buffer that stays in the processor cache and
 // is then appended to the result, whose capacity was reserved in advance.
 // That writes the result once (no zero-filled resize first) and an
 // expanding converter needs room for one block only.
-constexpr size_t kBlock = 4096;
+constexpr size_t kBlock = 16384;
 
 // The result's capacity is reserved on the first block: the whole input
 // length for converters that never expand (Factor 1), else the whole text
@@ -219,8 +246,8 @@ inline uint32_t Mask16(__m128i M) { return static_cast<uint32_t>(_mm_movemask_ep
 
 // Byte I all-ones where bit I of M (16 bits) is set.
 struct TByteMasks {
-    uint64_t Of[256];
-    TByteMasks() {
+    uint64_t Of[256] = {};
+    constexpr TByteMasks() {
         for (unsigned M = 0; M < 256; ++M) {
             Of[M] = 0;
             for (unsigned J = 0; J < 8; ++J)
@@ -229,7 +256,7 @@ struct TByteMasks {
         }
     }
 };
-const TByteMasks kByteMasks;
+constexpr TByteMasks kByteMasks;
 
 inline __m128i Expand16(uint32_t M) {
     return _mm_set_epi64x(static_cast<long long>(kByteMasks.Of[(M >> 8) & 0xFF]),
@@ -303,15 +330,15 @@ using TPutFn = void (*)(__m128i, uint32_t, u8*&);
 // inserting 0x8E (source index 8) in front of the marked bytes, and for
 // leaving the marked bytes out; with the count of bytes each one yields.
 struct TShuffles {
-    alignas(16) u8 Insert[256][16];
-    alignas(16) u8 Remove[256][16];
-    u8 InsertCount[256];
-    u8 RemoveCount[256];
-    TShuffles() {
+    alignas(16) u8 Insert[256][16] = {};
+    alignas(16) u8 Remove[256][16] = {};
+    u8 InsertCount[256] = {};
+    u8 RemoveCount[256] = {};
+    constexpr TShuffles() {
         for (unsigned M = 0; M < 256; ++M) {
             unsigned N = 0, R = 0;
-            std::memset(Insert[M], 0x80, 16);
-            std::memset(Remove[M], 0x80, 16);
+            for (unsigned J = 0; J < 16; ++J)
+                Insert[M][J] = Remove[M][J] = 0x80;  // no source: 0
             for (unsigned J = 0; J < 8; ++J) {
                 if ((M >> J) & 1) {
                     Insert[M][N++] = 8;
@@ -325,7 +352,7 @@ struct TShuffles {
         }
     }
 };
-const TShuffles kShuffles;
+constexpr TShuffles kShuffles;
 
 bool HasShuffle() {
     static const bool Has = __builtin_cpu_supports("ssse3");
@@ -560,12 +587,6 @@ inline size_t EucToSjisWindows(const u8*, size_t I, size_t, size_t, u8*&) { retu
 
 }  // namespace
 
-const uint8_t HalfWidthKanaTable[64] = {
-    0x00, 0x23, 0x56, 0x57, 0x22, 0x26, 0x72, 0x21, 0x23, 0x25, 0x27, 0x29, 0x63, 0x65, 0x67, 0x43,
-    0x3C, 0x22, 0x24, 0x26, 0x28, 0x2A, 0x2B, 0x2D, 0x2F, 0x31, 0x33, 0x35, 0x37, 0x39, 0x3B, 0x3D,
-    0x3F, 0x41, 0x44, 0x46, 0x48, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x52, 0x55, 0x58, 0x5B, 0x5E,
-    0x5F, 0x60, 0x61, 0x62, 0x64, 0x66, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6F, 0x73, 0x2B, 0x2C,
-};
 
 // ---- character routines ------------------------------------------------------
 
