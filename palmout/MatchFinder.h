@@ -12,13 +12,16 @@
 // per byte (one per length).
 //
 // Distinct strings are named by the start of their first occurrence in the
-// block (with their length). Those names come from a walk down a trie of
-// the block's strings of up to 10 bytes, in which a node's child along the
+// block (with their length). A position mostly takes its names from an
+// earlier one R < Q: every string at Q that agrees with R's bytes has R's
+// name. While the block repeats an earlier stretch, R is the position after
+// the one the last walk copied from, found without a table look-up;
+// otherwise the longest string at Q - 1 that occurred before, less its
+// first byte, occurs at R. The rest come from a walk down a trie of the
+// block's strings of up to 10 bytes, in which a node's child along the
 // bytes of its own first occurrence costs one comparison and every other
 // child sits in a small hash table. A position creates at most one table
-// entry: once its string is new, every longer one is new too. A position
-// whose 10 bytes occurred before needs no walk at all: its names are those
-// of the earlier position.
+// entry: once its string is new, every longer one is new too.
 //
 // Owned by one TBuf and reused across blocks; tables are stamped with a
 // generation so no block clears them. Covered by the differential test in
@@ -45,25 +48,29 @@ public:
     // i + m <= Len.
     int LastHit(int i, int m) {
         while (FWalked <= i) Walk(FWalked++);
-        int H = FLastChain[FNames[i * (kMaxLen + 1) + m] * (kMaxLen + 1) + m];
+        int H = FLastChain[FNames[i * kRow + m] * kRow + m];
         // Hits are at least m apart, so at most the last one reaches into
         // T[i..]; its predecessor in the chain is then the answer.
-        if (H + m > i) H = FPrevHit[H * (kMaxLen + 1) + m];
+        if (H + m > i) H = FPrevHit[H * kRow + m];
         return H;
     }
 
 private:
-    static constexpr int kHashBits = 14;       // >= 2 x the most entries one block makes
-    static constexpr uint32_t kHashMask = (1u << kHashBits) - 1;
+    static constexpr int kRow = kMaxLen + 1;  // per-position rows, indexed by length
+    static constexpr int kHashBits = 13;       // >= 2 x the most entries one block makes
+    static constexpr uint32_t kHashSize = 1u << kHashBits;
+    static constexpr uint32_t kGenMask = 0xFFFFFF;
 
     void Walk(int Q);  // names and chain steps of the strings at Q, lengths 1 .. 10
     int Child(int Node, uint8_t C, int Q);
     void Join(int P, int M, int Q, int16_t* Prev);
-    int SeenLongest(int Q);  // earlier start of the 10 bytes at Q, or -1 (then Q is noted)
+    static int Common(const uint8_t* A, const uint8_t* B, int Max);
 
     const uint8_t* FT = nullptr;
     int FLen = 0;
-    int FWalked = 0;  // positions 0 .. FWalked-1 have joined the chains
+    int FWalked = 0;     // positions 0 .. FWalked-1 have joined the chains
+    int FOldAtPrev = 0;  // strings at FWalked - 1 seen before it: lengths 1 .. this
+    int FNext = -1;      // an earlier position agreeing with FWalked for some bytes, or -1
     uint32_t FGen = 0;
     // Names of the strings at each walked position, position * 11 + length.
     std::vector<uint16_t> FNames;
@@ -80,12 +87,8 @@ private:
     std::vector<int16_t> FPrevHit;
     uint32_t FRootGen[256] = {};
     uint16_t FRoot[256] = {};
-    // Trie edges off the first-occurrence path: tag = generation << 24 |
-    // parent node << 8 | byte; the value is the child's first occurrence.
-    std::vector<uint32_t> FTag;
-    std::vector<uint16_t> FVal;
-    // Earlier starts of 10-byte strings: a position whose 10 bytes were seen
-    // at P has the same strings as P, so it copies P's names instead of
-    // walking the trie. Tag = generation << 16 | position.
-    std::vector<uint32_t> FLongTag;
+    // Trie edges off the first-occurrence path, one word each: generation
+    // << 40 | (length - 1) << 36 | parent << 24 | byte << 16 | the child's
+    // first occurrence.
+    std::vector<uint64_t> FEdge;
 };
