@@ -12,7 +12,6 @@ recProxy ProxySettings;
 bool CompressDoc = false;
 bool IncludeBinary = false;
 TFixedTexts FixedTexts;
-std::string ProgramPathOverride;
 std::vector<std::string> CommandLine;
 
 std::string& TFixedTexts::operator[](int N) {
@@ -31,16 +30,5 @@ void ResetGlobals() {
     IncludeBinary = false;
     FixedTexts = TFixedTexts{};
 }
-
-namespace {
-std::string ProgramPath() { return ProgramPathOverride.empty() ? ProgramFileName() : ProgramPathOverride; }
-}  // namespace
-
-std::string ProgramFileWithExt(const std::string& Ext) {
-    const std::string Self = ProgramPath();
-    return Self.empty() ? Self : ChangeFileExt(Self, Ext);
-}
-
-std::string ProgramDir() { return ExtractFilePath(ProgramPath()); }
 
 }  // namespace Quillet

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FilePath.h"
+
 class TUserData;
 
 namespace Quillet {
@@ -57,19 +59,7 @@ extern std::vector<std::string> CommandLine;
 // program starts that way; tests that build the window twice call it.
 void ResetGlobals();
 
-// Where the program's own files are looked for: empty (the default) means
-// the running program's path from /proc/self/exe; tests point it at a
-// file name in a temporary folder so that runs in parallel never share a
-// settings file.
-extern std::string ProgramPathOverride;
-
-// The program file's own path with its extension replaced by Ext (".INI",
-// ".HLP", ".DFF"): the program's files lie beside it under its name.
-// Shift-JIS; the path comes from the running program, not the current
-// folder. Empty when the program's path cannot be read.
-std::string ProgramFileWithExt(const std::string& Ext);
-
-// The program's folder with its trailing "/".
-std::string ProgramDir();
+// The program's own files (".INI", ".HLP", ".DFF") are found with
+// ProgramFileWithExt and ProgramDir of platform/FilePath.h.
 
 }  // namespace Quillet

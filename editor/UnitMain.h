@@ -16,7 +16,10 @@
 //
 // The feature code lives beside this file: UnitMain.cpp (creation, idle
 // enabling, the edit commands, closing), UnitMainBuild.cpp (the controls
-// and menus), UnitMainCommands.cpp (the commands other units fill in).
+// and menus), and one file per group of commands: UnitMainFile.cpp
+// (documents), UnitMainSettingsFile.cpp (the settings file),
+// UnitMainDialogs.cpp (settings dialog, about box), UnitMainInstall.cpp,
+// UnitMainURL.cpp, UnitMainFind.cpp, UnitMainInsert.cpp, UnitMainHTML.cpp.
 #pragma once
 
 #include <array>
@@ -147,6 +150,18 @@ private:
     std::array<char, 32> FDocName{};
     // Items the time drop-down made at its last opening.
     std::vector<std::unique_ptr<TMenuItem>> FTimeItems;
+
+    // Document handling (UnitMainFile.cpp).
+
+    // The settings file (UnitMainSettingsFile.cpp).
+
+    // Install (UnitMainInstall.cpp).
+
+    // Web page download (UnitMainURL.cpp).
+
+    // Find, replace and bookmark (UnitMainFind.cpp).
+
+    // Dates, times and fixed texts (UnitMainInsert.cpp).
 };
 
 extern TFormMainQuillet* FormMainQuillet;

@@ -55,3 +55,16 @@ std::string ProgramFileName() {
         Buf.resize(Buf.size() * 2);
     }
 }
+
+std::string ProgramPathOverride;
+
+namespace {
+std::string ProgramPath() { return ProgramPathOverride.empty() ? ProgramFileName() : ProgramPathOverride; }
+}  // namespace
+
+std::string ProgramFileWithExt(const std::string& Ext) {
+    const std::string Self = ProgramPath();
+    return Self.empty() ? Self : ChangeFileExt(Self, Ext);
+}
+
+std::string ProgramDir() { return ExtractFilePath(ProgramPath()); }

@@ -6,7 +6,8 @@
 // search finds them; a "\" is an ordinary name byte here.
 //
 // Entry points: ExtractFilePath, ExtractFileName, ExtractFileExt,
-// ChangeFileExt, FileExists, DirectoryExists, ProgramFileName. Pure
+// ChangeFileExt, FileExists, DirectoryExists, ProgramFileName,
+// ProgramFileWithExt, ProgramDir. Pure
 // functions apart from the file-system tests. Covered by
 // tests/editor/FilePathTest.cpp.
 #pragma once
@@ -31,3 +32,16 @@ bool DirectoryExists(const std::string& DirName);
 // so it does not depend on the current folder or on argv[0]. Empty when
 // the link cannot be read.
 std::string ProgramFileName();
+
+// Where a program's own files are looked for: empty (the default) means
+// the running program's path; tests point it at a file name in a temporary
+// folder so that runs in parallel never share a settings file.
+extern std::string ProgramPathOverride;
+
+// The program file's own path (or the override) with its extension
+// replaced by Ext (".INI", ".HLP", ".DFF"): a program's files lie beside it
+// under its name. Empty when the program's path cannot be read.
+std::string ProgramFileWithExt(const std::string& Ext);
+
+// The program's folder with its trailing "/".
+std::string ProgramDir();

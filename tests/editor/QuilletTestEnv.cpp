@@ -37,7 +37,7 @@ void TQuilletRun::SetUp() {
     SettingsFile = Dir + "Quillet.INI";
     ::setenv("QUILLET_REGISTRY", (Dir + "registry").c_str(), 1);
     Quillet::ResetGlobals();
-    Quillet::ProgramPathOverride = Dir + "Quillet";
+    ::ProgramPathOverride = Dir + "Quillet";
     MessageBoxSeam() = [this](TMsgKind Kind, const std::string& Text, const std::string& Caption) {
         Boxes.push_back({Kind, Text, Caption, VisibleTopLevels()});
         return Reply;
@@ -47,7 +47,7 @@ void TQuilletRun::SetUp() {
 void TQuilletRun::TearDown() {
     MessageBoxSeam() = nullptr;
     Quillet::OnQuilletStarted = nullptr;
-    Quillet::ProgramPathOverride.clear();
+    ::ProgramPathOverride.clear();
     ::unsetenv("QUILLET_REGISTRY");
     std::error_code Ec;
     fs::remove_all(Dir, Ec);

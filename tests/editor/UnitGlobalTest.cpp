@@ -40,16 +40,16 @@ TEST(UnitGlobal, FixedTextsAreNumberedOneToEight) {
 }
 
 TEST(UnitGlobal, ProgramFilesLieBesideTheProgramUnderItsName) {
-    Quillet::ProgramPathOverride.clear();
+    ::ProgramPathOverride.clear();
     const std::string Self = ProgramFileName();
-    EXPECT_EQ(Quillet::ProgramFileWithExt(".INI"), Self + ".INI");  // the test program has no extension
-    EXPECT_EQ(Quillet::ProgramDir(), ExtractFilePath(Self));
+    EXPECT_EQ(::ProgramFileWithExt(".INI"), Self + ".INI");  // the test program has no extension
+    EXPECT_EQ(::ProgramDir(), ExtractFilePath(Self));
 
-    Quillet::ProgramPathOverride = "/opt/\x83\x5C\x83t\x83g/Quillet";  // ソフト: trail byte 0x5C
-    EXPECT_EQ(Quillet::ProgramFileWithExt(".HLP"), "/opt/\x83\x5C\x83t\x83g/Quillet.HLP");
-    EXPECT_EQ(Quillet::ProgramFileWithExt(".DFF"), "/opt/\x83\x5C\x83t\x83g/Quillet.DFF");
-    EXPECT_EQ(Quillet::ProgramDir(), "/opt/\x83\x5C\x83t\x83g/");
-    Quillet::ProgramPathOverride.clear();
+    ::ProgramPathOverride = "/opt/\x83\x5C\x83t\x83g/Quillet";  // ソフト: trail byte 0x5C
+    EXPECT_EQ(::ProgramFileWithExt(".HLP"), "/opt/\x83\x5C\x83t\x83g/Quillet.HLP");
+    EXPECT_EQ(::ProgramFileWithExt(".DFF"), "/opt/\x83\x5C\x83t\x83g/Quillet.DFF");
+    EXPECT_EQ(::ProgramDir(), "/opt/\x83\x5C\x83t\x83g/");
+    ::ProgramPathOverride.clear();
 }
 
 }  // namespace

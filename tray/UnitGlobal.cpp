@@ -1,0 +1,21 @@
+#include "tray/UnitGlobal.h"
+
+namespace Tarnwell {
+
+TUserData* UserData = nullptr;
+std::string InstallUserName;
+int32_t DBNameType = 0;
+bool CompressDoc = false;
+bool IncludeBinary = false;
+std::string HotKeyText;
+
+void ResetGlobals() {
+    UserData = nullptr;
+    InstallUserName.clear();
+    DBNameType = 0;
+    CompressDoc = false;
+    IncludeBinary = false;
+    HotKeyText.clear();
+}
+
+}  // namespace Tarnwell
