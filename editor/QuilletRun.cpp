@@ -3,6 +3,7 @@
 #include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
+#include "editor/UnitName.h"
 #include "platform/FileName.h"
 #include "platform/Registry.h"
 #include "platform/gui/Dialogs.h"
@@ -34,6 +35,7 @@ int RunQuillet(int argc, char** argv) {
     // window comes first: its settings load runs before the other forms'
     // creation. The dialogs join here as their units arrive.
     App.CreateForm(FormMainQuillet);
+    App.CreateForm(FormName);
     if (OnQuilletStarted) OnQuilletStarted();
     App.Run();
     FormMainQuillet = nullptr;
