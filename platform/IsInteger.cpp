@@ -1,5 +1,5 @@
 // The 32-bit integer test. See IsInteger.h.
-#include "textprep/IsInteger.h"
+#include "platform/IsInteger.h"
 
 namespace {
 
