@@ -1,0 +1,35 @@
+// TempFolder: a private folder for files that live only while one command
+// runs (the DOC database handed to the Palm Desktop's install queue).
+//
+// Entry points: TTempFolder. The folder is made fresh, mode 0700, under
+// the system's temporary folder ($TMPDIR, else /tmp), so no other user
+// can read, replace or plant files in it, and a file of the same name
+// elsewhere (beside the program, say) is never touched. The object owns
+// the folder: its destruction removes it with everything in it (links
+// inside are removed, never followed).
+//
+// Failure: the constructor raises EFCreateError when no folder can be
+// made; the destructor never throws (a folder it cannot remove is left).
+// Covered by tests/platform/TempFolderTest.cpp.
+#pragma once
+
+#include <string>
+
+class TTempFolder {
+public:
+    // Makes the folder "<temp>/<Prefix>-XXXXXX". Prefix is plain ASCII.
+    // Raises EFCreateError.
+    explicit TTempFolder(const std::string& Prefix = "quillet");
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    // The folder in Shift-JIS, ending in "/".
+    const std::string& Path() const { return FPath; }
+    // Path() + Name: where a file called Name (Shift-JIS, no folder) goes.
+    std::string FileName(const std::string& Name) const { return FPath + Name; }
+
+private:
+    std::string FNative;  // the folder on disk, no trailing "/"
+    std::string FPath;
+};
