@@ -1,0 +1,107 @@
+// The network pack's HTTP client, over Qt Network: one synchronous GET at
+// a time, directly or through an HTTP proxy (with Basic credentials when a
+// user name is set), the body written into a stream the caller supplies.
+//
+// Entry points: THttpCli (Get, Abort and the properties below) and
+// EHttpException, the failure every Get raises.
+//
+// Get waits in a local event loop, so the application's windows keep
+// painting and their buttons (a Cancel that calls Abort) keep working
+// while a page comes in. Only "http" and "https" are fetched: an address
+// typed by a user must never read local files or other schemes. Nothing is
+// logged, and no message carries the proxy password.
+//
+// Owns nothing but the running request; RcvdStream is the caller's.
+// Covered by tests/net/HttpProtTest.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Classes.h"
+
+// The same alias as platform/gui/Controls.h gives, so a form's handler
+// plugs into either.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Raised by THttpCli::Get when a request fails. StatusCode is the HTTP
+// status for an answer of 400 or above (404, 407, ...), and 0 for every
+// other failure (refused scheme, failed lookup or connection, abort,
+// timeout, a body beyond MaxBodySize).
+class EHttpException : public Exception {
+public:
+    EHttpException(const std::string& Msg, int AStatusCode) : Exception(Msg), FStatusCode(AStatusCode) {}
+    int StatusCode() const { return FStatusCode; }
+
+private:
+    int FStatusCode;
+};
+
+class THttpCli : public TComponent {
+public:
+    explicit THttpCli(TComponent* AOwner = nullptr);
+    // Aborts a running request; its Get then raises without touching the
+    // destroyed client.
+    ~THttpCli() override;
+    THttpCli(const THttpCli&) = delete;
+    THttpCli& operator=(const THttpCli&) = delete;
+
+    // Sent as the User-Agent header (Shift-JIS, normally ASCII); empty
+    // leaves Qt's own.
+    std::string Agent;
+    // Sends "Pragma: no-cache" and always asks the network, never a cache.
+    bool NoCache = false;
+    // The address, Shift-JIS as typed. One without a scheme ("host/page",
+    // "host:8080/page") is taken as http.
+    std::string URL;
+    // The proxy host; empty connects directly (and never through a proxy
+    // of the environment). ProxyPort is decimal text.
+    std::string Proxy;
+    std::string ProxyPort = "80";
+    std::string ProxyUsername;
+    std::string ProxyPassword;
+    // Receives the body at its position; not owned, may be null (the body
+    // is then only counted).
+    TStream* RcvdStream = nullptr;
+    // Milliseconds without any data after which a request fails.
+    int Timeout = 60000;
+    // The most body bytes accepted; a longer body fails the request. 0 for
+    // no limit.
+    int64_t MaxBodySize = 0;
+
+    // Fire during Get: OnDocBegin once the document's answer starts,
+    // OnDocData after each piece of the body went into RcvdStream,
+    // OnDocEnd when the whole body is in. An exception from a handler ends
+    // the request and leaves Get as it was raised.
+    TNotifyEvent OnDocBegin;
+    TNotifyEvent OnDocData;
+    TNotifyEvent OnDocEnd;
+
+    // Fetches URL and returns once the whole body is in RcvdStream,
+    // handling the application's events meanwhile. Raises EHttpException
+    // on a status of 400 or above, a refused scheme or bad address, a failed
+    // lookup or connection, a timeout, an abort, or when called while a
+    // request is already running. The body of a failed answer is not
+    // written.
+    void Get();
+    // Ends the running request, so that its Get raises. Idle, it does
+    // nothing.
+    void Abort();
+    bool Busy() const { return FRun != nullptr; }
+
+    // Of the last answer: its status (0 when none came), its reason phrase
+    // and the body bytes received.
+    int StatusCode() const { return FStatusCode; }
+    const std::string& ReasonPhrase() const { return FReasonPhrase; }
+    int64_t RcvdCount() const { return FRcvdCount; }
+
+private:
+    struct TRun;
+    void Receive(TRun& Run);
+    void Fire(const TNotifyEvent& Event);
+    TRun* FRun = nullptr;
+    int FStatusCode = 0;
+    std::string FReasonPhrase;
+    int64_t FRcvdCount = 0;
+};

@@ -1,0 +1,279 @@
+// THttpCli against a server inside the test: the body and the events, the
+// headers it sends, failures by status, connection, scheme, abort and
+// timeout, the proxy with Basic credentials, and a client destroyed while
+// its request runs.
+#include "platform/net/HttpProt.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkProxyFactory>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/net/LocalHttpServer.h"
+
+namespace {
+
+class HttpCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Server.Listening());
+        Cli.Agent = "Fenrock";
+        Cli.NoCache = true;
+        Cli.RcvdStream = &Body;
+        Cli.OnDocBegin = [this](TObject*) { Events += "B"; };
+        Cli.OnDocData = [this](TObject*) { Events += "D"; };
+        Cli.OnDocEnd = [this](TObject*) { Events += "E"; };
+    }
+    // Runs Get; returns the exception's status code, or -1 when Get succeeded.
+    int GetFails() {
+        try {
+            Cli.Get();
+            return -1;
+        } catch (const EHttpException& E) {
+            Message = E.Message();
+            return E.StatusCode();
+        }
+    }
+
+    TLocalHttpServer Server;
+    THttpCli Cli;
+    TMemoryStream Body;
+    std::string Events, Message;
+};
+
+TEST_F(HttpCli, WritesTheBodyAndSendsAgentAndNoCache) {
+    std::string Page(100000, 'x');
+    Page[0] = '\0';  // the client passes every byte, a 0 byte included
+    Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, Page}; };
+    Cli.URL = Server.Url("/page?q=1");
+
+    Cli.Get();
+
+    EXPECT_EQ(Body.Bytes(), Page);
+    EXPECT_EQ(Cli.RcvdCount(), 100000);
+    EXPECT_EQ(Cli.StatusCode(), 200);
+    ASSERT_GE(Events.size(), 3u);
+    EXPECT_EQ(Events.front(), 'B');
+    EXPECT_EQ(Events.back(), 'E');
+    EXPECT_EQ(Events.find_first_not_of('D', 1), Events.size() - 1) << Events;
+    ASSERT_EQ(Server.Requests.size(), 1u);
+    const THttpTestRequest& R = Server.Requests[0];
+    EXPECT_EQ(R.Method, "GET");
+    EXPECT_EQ(R.Target, "/page?q=1");
+    EXPECT_EQ(R.Header("user-agent"), "Fenrock");
+    EXPECT_EQ(R.Header("pragma"), "no-cache");
+}
+
+TEST_F(HttpCli, EmptyBodySucceedsWithBeginAndEnd) {
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, ""}; };
+    Cli.URL = Server.Url("/");
+    Cli.Get();
+    EXPECT_EQ(Body.Size(), 0);
+    EXPECT_EQ(Events, "BE");
+}
+
+TEST_F(HttpCli, AddressWithoutSchemeIsFetchedAsHttp) {
+    Cli.URL = "127.0.0.1:" + std::to_string(Server.Port()) + "/plain";
+    Cli.Get();
+    ASSERT_EQ(Server.Requests.size(), 1u);
+    EXPECT_EQ(Server.Requests[0].Target, "/plain");
+}
+
+TEST_F(HttpCli, FollowsARedirect) {
+    Server.Handler = [&](const THttpTestRequest& R) {
+        if (R.Target == "/old") return THttpTestReply{302, "Found", {{"Location", Server.Url("/new")}}, "moved"};
+        return THttpTestReply{200, "OK", {}, "new page"};
+    };
+    Cli.URL = Server.Url("/old");
+    Cli.Get();
+    EXPECT_EQ(Body.Bytes(), "new page");
+    EXPECT_EQ(Server.Requests.size(), 2u);
+}
+
+TEST_F(HttpCli, StatusOf400OrAboveRaisesAndDropsThePage) {
+    for (int Status : {400, 403, 404, 500, 503}) {
+        SCOPED_TRACE(Status);
+        Body.Clear();
+        Events.clear();
+        Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{Status, "Bad", {}, "error page"}; };
+        Cli.URL = Server.Url("/missing");
+        EXPECT_EQ(GetFails(), Status);
+        EXPECT_EQ(Cli.StatusCode(), Status);
+        EXPECT_EQ(Body.Size(), 0);
+        EXPECT_EQ(Events.find('E'), std::string::npos);
+        EXPECT_FALSE(Cli.Busy());
+    }
+}
+
+TEST_F(HttpCli, OtherSchemesAndBadAddressesAreRefusedUnfetched) {
+    for (const char* Url : {"file:///etc/passwd", "file:/etc/passwd", "FILE:///etc/hostname", "ftp://127.0.0.1/x",
+                            "data:text/plain,hello", "javascript:alert(1)", "mailto:someone@example.com", "", "   ",
+                            "http://", "http:///path"}) {
+        SCOPED_TRACE(Url);
+        Cli.URL = Url;
+        EXPECT_EQ(GetFails(), 0);
+        EXPECT_EQ(Body.Size(), 0);
+        EXPECT_TRUE(Events.empty());
+    }
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+TEST_F(HttpCli, RefusedConnectionRaises) {
+    TLocalHttpServer Gone;
+    const std::string Url = Gone.Url("/");
+    Gone.Close();
+    Cli.URL = Url;
+    EXPECT_EQ(GetFails(), 0);
+    EXPECT_FALSE(Message.empty());
+}
+
+TEST_F(HttpCli, AbortDuringTheBodyRaisesAndTheClientStaysUsable) {
+    Cli.Abort();  // idle: nothing happens
+    Server.Handler = [](const THttpTestRequest& R) {
+        if (R.Target == "/slow") return THttpTestReply{200, "OK", {}, "first piece", true};
+        return THttpTestReply{200, "OK", {}, "fine"};
+    };
+    Cli.OnDocData = [this](TObject*) { Cli.Abort(); };
+    Cli.URL = Server.Url("/slow");
+    EXPECT_EQ(GetFails(), 0);
+    EXPECT_EQ(Body.Bytes(), "first piece");
+
+    Cli.Abort();
+    Cli.OnDocData = nullptr;
+    Body.Clear();
+    Cli.URL = Server.Url("/next");
+    Cli.Get();
+    EXPECT_EQ(Body.Bytes(), "fine");
+}
+
+TEST_F(HttpCli, AbortFromATimerEndsAStalledRequest) {
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "", true}; };
+    Cli.URL = Server.Url("/stalled");
+    QTimer::singleShot(100, [this] { Cli.Abort(); });
+    EXPECT_EQ(GetFails(), 0);
+    EXPECT_EQ(Events.find('E'), std::string::npos);
+}
+
+TEST_F(HttpCli, NoDataForTheTimeoutRaises) {
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "some", true}; };
+    Cli.URL = Server.Url("/stalled");
+    Cli.Timeout = 300;
+    EXPECT_EQ(GetFails(), 0);
+    EXPECT_EQ(Body.Bytes(), "some");
+}
+
+TEST_F(HttpCli, BodyBeyondTheLimitRaises) {
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, std::string(5000, 'a')}; };
+    Cli.URL = Server.Url("/big");
+    Cli.MaxBodySize = 4999;
+    EXPECT_EQ(GetFails(), 0);
+    Cli.MaxBodySize = 5000;
+    Body.Clear();
+    Cli.Get();
+    EXPECT_EQ(Body.Size(), 5000);
+}
+
+TEST_F(HttpCli, HandlerExceptionEndsTheRequestAndLeavesGet) {
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "data", true}; };
+    Cli.URL = Server.Url("/stalled");
+    Cli.OnDocData = [this](TObject*) { Cli.Get(); };  // a second request while one runs
+    try {
+        Cli.Get();
+        ADD_FAILURE() << "Get returned";
+    } catch (const EHttpException& E) {
+        EXPECT_STREQ(E.what(), "A request is already running");
+    }
+    EXPECT_FALSE(Cli.Busy());
+}
+
+TEST_F(HttpCli, ClientDestroyedDuringItsRequestLeavesGetSafely) {
+    auto Owned = std::make_unique<THttpCli>();
+    THttpCli* C = Owned.get();
+    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "data", true}; };
+    C->URL = Server.Url("/stalled");
+    C->OnDocData = [&](TObject*) { QTimer::singleShot(0, [&] { Owned.reset(); }); };
+    EXPECT_THROW(C->Get(), EHttpException);
+    EXPECT_EQ(Owned, nullptr);
+}
+
+class HttpCliProxy : public HttpCli {
+protected:
+    void SetUp() override {
+        HttpCli::SetUp();
+        ASSERT_TRUE(Proxy.Listening());
+        Proxy.Handler = [](const THttpTestRequest& R) {
+            // "user:secret" in Base64.
+            if (R.Header("proxy-authorization") != "Basic dXNlcjpzZWNyZXQ=")
+                return THttpTestReply{407, "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"test\""}}, "who are you"};
+            return THttpTestReply{200, "OK", {}, "via proxy"};
+        };
+        Cli.Proxy = "127.0.0.1";
+        Cli.ProxyPort = std::to_string(Proxy.Port());
+    }
+    TLocalHttpServer Proxy;
+};
+
+TEST_F(HttpCliProxy, SendsTheAbsoluteUrlAndBasicCredentialsAfter407) {
+    Cli.ProxyUsername = "user";
+    Cli.ProxyPassword = "secret";
+    Cli.URL = "http://pages.example.invalid/dir/page.html";
+    Cli.Get();
+    EXPECT_EQ(Body.Bytes(), "via proxy");
+    ASSERT_EQ(Proxy.Requests.size(), 2u);
+    EXPECT_EQ(Proxy.Requests[0].Header("proxy-authorization"), "");  // credentials only when asked
+    EXPECT_EQ(Proxy.Requests.back().Target, "http://pages.example.invalid/dir/page.html");
+    EXPECT_EQ(Proxy.Requests.back().Header("user-agent"), "Fenrock");
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+TEST_F(HttpCliProxy, WrongOrMissingCredentialsFailWith407WithoutThePassword) {
+    const struct {
+        const char* User;
+        const char* Pass;
+    } Cases[] = {{"user", "wrong-pass"}, {"", ""}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.User);
+        Cli.ProxyUsername = C.User;
+        Cli.ProxyPassword = C.Pass;
+        Cli.URL = "http://pages.example.invalid/";
+        EXPECT_EQ(GetFails(), 407);
+        EXPECT_EQ(Message.find("wrong-pass"), std::string::npos);
+        EXPECT_EQ(Body.Size(), 0);
+    }
+}
+
+TEST_F(HttpCliProxy, BadProxyPortRaisesUnfetched) {
+    for (const char* Port : {"", "0", "65536", "80x", "-1"}) {
+        SCOPED_TRACE(Port);
+        Cli.ProxyPort = Port;
+        Cli.URL = Server.Url("/");
+        EXPECT_EQ(GetFails(), 0);
+    }
+    EXPECT_TRUE(Proxy.Requests.empty());
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+TEST_F(HttpCliProxy, WithoutAProxyTheEnvironmentsProxyIsNotUsed) {
+    Cli.Proxy.clear();
+    const std::string ProxyUrl = "http://user:secret@127.0.0.1:" + std::to_string(Proxy.Port());
+    ::setenv("http_proxy", ProxyUrl.c_str(), 1);
+    ::setenv("HTTP_PROXY", ProxyUrl.c_str(), 1);
+    // As on a desktop whose settings name a proxy. Loopback addresses never
+    // go through it, so the page lies on a name only a proxy could reach:
+    // a direct request fails at the lookup.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    Cli.URL = "http://pages.example.invalid/direct";
+    Cli.Timeout = 5000;
+    const int Status = GetFails();
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    ::unsetenv("http_proxy");
+    ::unsetenv("HTTP_PROXY");
+    EXPECT_EQ(Status, 0);
+    EXPECT_TRUE(Proxy.Requests.empty());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// A small HTTP/1.1 server for tests, inside the test process and bound to
+// 127.0.0.1 only: every request is recorded and answered by Handler,
+// which chooses status, headers and body, and may hold the body back (a
+// download that never ends, for Cancel and timeouts). It also serves as
+// an HTTP proxy: a proxied request simply arrives with an absolute URL.
+//
+// Runs on the thread's event loop, so a synchronous client in the same
+// thread that pumps events (THttpCli::Get) is served meanwhile. Needs the
+// Qt application object. Header only: the net and editor test programs
+// both include it.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct THttpTestRequest {
+    std::string Method, Target;
+    std::map<std::string, std::string> Headers;  // names lower-cased
+    std::string Header(const std::string& LowerName) const {
+        auto It = Headers.find(LowerName);
+        return It == Headers.end() ? std::string() : It->second;
+    }
+};
+
+struct THttpTestReply {
+    int Status = 200;
+    std::string Reason = "OK";
+    std::vector<std::pair<std::string, std::string>> Headers;
+    std::string Body;
+    // Sends the headers and Body, announcing far more, then keeps the
+    // connection open without sending anything else.
+    bool Stall = false;
+};
+
+class TLocalHttpServer {
+public:
+    TLocalHttpServer() {
+        FServer.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* S = FServer.nextPendingConnection()) Accept(S);
+        });
+    }
+    bool Listening() const { return FServer.isListening(); }
+    int Port() const { return FServer.serverPort(); }
+    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(Port()) + Path; }
+    // Stops listening and drops every connection (a stalled one included).
+    void Close() {
+        FServer.close();
+        for (QTcpSocket* S : FServer.findChildren<QTcpSocket*>()) S->abort();
+    }
+
+    std::function<THttpTestReply(const THttpTestRequest&)> Handler = [](const THttpTestRequest&) {
+        return THttpTestReply{};
+    };
+    std::vector<THttpTestRequest> Requests;
+
+private:
+    void Accept(QTcpSocket* S) {
+        S->setParent(&FServer);
+        auto Buffer = std::make_shared<QByteArray>();
+        QObject::connect(S, &QTcpSocket::readyRead, S, [this, S, Buffer] {
+            Buffer->append(S->readAll());
+            for (;;) {
+                const qsizetype End = Buffer->indexOf("\r\n\r\n");
+                if (End < 0) return;
+                const std::string Head = Buffer->left(End).toStdString();
+                Buffer->remove(0, End + 4);
+                if (!Answer(S, Parse(Head))) return;
+            }
+        });
+        QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
+    }
+
+    static THttpTestRequest Parse(const std::string& Head) {
+        THttpTestRequest R;
+        size_t LineEnd = Head.find("\r\n");
+        const std::string First = Head.substr(0, LineEnd);
+        const size_t Sp1 = First.find(' '), Sp2 = First.rfind(' ');
+        R.Method = First.substr(0, Sp1);
+        if (Sp1 != std::string::npos && Sp2 > Sp1) R.Target = First.substr(Sp1 + 1, Sp2 - Sp1 - 1);
+        while (LineEnd != std::string::npos) {
+            const size_t Start = LineEnd + 2;
+            LineEnd = Head.find("\r\n", Start);
+            const std::string Line = Head.substr(Start, LineEnd == std::string::npos ? std::string::npos : LineEnd - Start);
+            const size_t Colon = Line.find(':');
+            if (Colon == std::string::npos) continue;
+            std::string Name = Line.substr(0, Colon);
+            std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char C) { return std::tolower(C); });
+            size_t V = Colon + 1;
+            while (V < Line.size() && Line[V] == ' ') ++V;
+            R.Headers[Name] = Line.substr(V);
+        }
+        return R;
+    }
+
+    // Sends the reply; false when the connection stays open for nothing more.
+    bool Answer(QTcpSocket* S, const THttpTestRequest& Req) {
+        Requests.push_back(Req);
+        const THttpTestReply Rep = Handler(Req);
+        std::string Out = "HTTP/1.1 " + std::to_string(Rep.Status) + " " + Rep.Reason + "\r\n";
+        for (const auto& [Name, Value] : Rep.Headers) Out += Name + ": " + Value + "\r\n";
+        const size_t Announced = Rep.Body.size() + (Rep.Stall ? 1000000 : 0);
+        Out += "Content-Length: " + std::to_string(Announced) + "\r\n";
+        if (!Rep.Stall) Out += "Connection: close\r\n";
+        Out += "\r\n" + Rep.Body;
+        S->write(Out.data(), static_cast<qint64>(Out.size()));
+        S->flush();
+        if (!Rep.Stall) S->disconnectFromHost();
+        return false;
+    }
+
+    QTcpServer FServer;
+};
