@@ -1,14 +1,15 @@
 // Japanese character-code detection and conversion. See jconvert.h.
 //
 // The converters are built for whole files of many megabytes: one pass over
-// the bytes, output written through a raw pointer block by block into a
-// string reserved in advance (see TOutput), the text taken sixteen bytes at
-// a time wherever it allows (character boundaries found from byte masks,
+// the bytes, output written through a raw pointer straight into the result
+// (see MakeRoom), the text taken sixty-four bytes at a time where the
+// processor has AVX-512 (jconvertAvx512.cpp), else sixteen, wherever it allows (character boundaries found from byte masks,
 // pairs converted lane by lane), the rest character by character. The
 // per-character rules are inline helpers shared by the public character
 // routines and the whole-text loops, so the two cannot drift apart; the
 // vector forms follow them line by line and the tests compare both.
 #include "textprep/jconvert.h"
+#include "textprep/jconvertAvx512.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,13 @@ constexpr uint8_t HalfWidthKanaTable[64] = {
 namespace {
 
 using u8 = uint8_t;
+
+// The widest vector code allowed; see SetJconvertPathLimit.
+TJconvertPath& PathLimit() {
+    static TJconvertPath Limit = JconvertWidestPath();
+    return Limit;
+}
+inline bool Allowed(TJconvertPath P) { return PathLimit() >= P; }
 
 constexpr u8 ESC = 0x1B;
 constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -135,38 +143,30 @@ inline size_t EucKanaAt(const u8* S, size_t L, size_t I, u8* Out, size_t& Writte
 
 // ---- output ------------------------------------------------------------------
 
-// Input is converted in blocks: each block's output is written through a
-// raw pointer into a small buffer that stays in the processor cache and
-// is then appended to the result, whose capacity was reserved in advance.
-// That writes the result once (no zero-filled resize first) and an
-// expanding converter needs room for one block only.
-constexpr size_t kBlock = 16384;
+// Output is written through a raw pointer straight into the result string,
+// which is sized ahead of the writes and cut to its length at the end, so
+// every output byte is stored once and never copied. The text is taken in
+// blocks only to keep the room ahead of the pointer checked: a block's
+// characters never write more than Factor bytes per byte consumed, and the
+// vector code stores at most kSlack bytes past what it keeps.
+constexpr size_t kBlock = 65536;
+constexpr size_t kSlack = 128;
 
-// The result's capacity is reserved on the first block: the whole input
-// length for converters that never expand (Factor 1), else the whole text
-// at the first block's rate plus an eighth. Should a text outgrow that,
-// the string's own doubling takes over.
+// Makes R at least Need bytes long before the block that starts at input
+// position I (of L) writes from output position Pos. Converters that never
+// expand (Factor 1) get room for the whole text at once. Expanding ones
+// get the first block, then the whole text at the rate seen so far plus an
+// eighth, and grow by half at least, should the rate rise later.
 template <size_t Factor>
-class TOutput {
-public:
-    explicit TOutput(size_t Total) : FTotal(Total) {}
-    void Append(const u8* P, size_t N, size_t Consumed) {
-        if (FFirst) {
-            FFirst = false;
-            size_t Want = FTotal;
-            if (Factor > 1 && Consumed > 0)
-                Want = std::min(Factor * FTotal, size_t(double(N) / double(Consumed) * double(FTotal) * 1.125) + 64);
-            FText.reserve(std::max(Want, N));
-        }
-        FText.append(reinterpret_cast<const char*>(P), N);
-    }
-    std::string Take() { return std::move(FText); }
-
-private:
-    std::string FText;
-    size_t FTotal;
-    bool FFirst = true;
-};
+void MakeRoom(std::string& R, size_t Need, size_t I, size_t Pos, size_t L) {
+    size_t Want = Need;
+    if (Factor == 1)
+        Want = std::max(Need, L + 3 + kSlack);
+    else if (I > 0)
+        Want = std::max({Need, R.size() + R.size() / 2,
+                         size_t(double(Pos) / double(I) * double(L) * 1.125) + Factor * (kBlock + 3) + kSlack});
+    R.resize(Want);
+}
 
 // True when one of the eight bytes of X is B.
 inline bool HasByte(uint64_t X, u8 B) {
@@ -356,7 +356,7 @@ constexpr TShuffles kShuffles;
 
 bool HasShuffle() {
     static const bool Has = __builtin_cpu_supports("ssse3");
-    return Has;
+    return Has && Allowed(TJconvertPath::Ssse3);
 }
 
 __attribute__((target("ssse3"))) void ShuffleWithKanaMarks(__m128i T, uint32_t Kana, u8*& O) {
@@ -470,6 +470,8 @@ inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
 // may run past what is kept; the block buffer has room for that.
 template <typename MapFn, typename StopFn>
 inline size_t MapWindows(const u8* S, size_t I, size_t End, u8*& O, MapFn Map, StopFn Stop) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return I;
     while (I + 16 <= End) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Map(V));
@@ -516,6 +518,8 @@ inline size_t JisEucWindows(const u8* S, size_t I, size_t End, u8*& O) {
 // window's pairs are converted at once and then written run by run, the
 // half-width katakana between them one by one.
 inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return I;
     while (I + 16 <= End && I + 17 <= L) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
         const __m128i N = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I + 1));
@@ -565,11 +569,15 @@ inline size_t WithPlacement([[maybe_unused]] TPutFn Shuffle, TPutFn Plain, RunFn
 }
 
 inline size_t SjisToEucWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return I;
     return WithPlacement(ShuffleWithKanaMarks, PutWithKanaMarks,
                          [&](TPutFn Put) { return SjisToEucWindows(S, I, End, L, O, Put); });
 }
 
 inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return I;
     return WithPlacement(ShuffleWithout, PutWithout, [&](TPutFn Put) { return EucToSjisWindows(S, I, End, L, O, Put); });
 }
 
@@ -635,6 +643,8 @@ namespace {
 // byte 0xA1-0xDF and second 0xA1-0xDF, or first 0xE0-0xEF and second
 // 0xA1-0xFC.
 inline size_t UndecidedPairs(const u8* S, size_t I, size_t Limit) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return 0;
     const size_t From = I;
     while (I + 16 <= Limit) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
@@ -653,6 +663,8 @@ inline size_t UndecidedPairs(const u8* S, size_t I, size_t Limit) {
 // bytes the look-ahead passes over without deciding: all 0x40 or above,
 // none in 0x81-0x8D, 0x8F-0x9C or 0xFD-0xFE.
 inline size_t NeutralLookAhead(const u8* S, size_t I, size_t Limit) {
+    if (!Allowed(TJconvertPath::Sse2))
+        return 0;
     const size_t From = I;
     while (I + 16 <= Limit) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
@@ -781,22 +793,25 @@ namespace {
 // the characters that start in [I, End) (a character may read up to three
 // bytes past End, never past L), advances O and returns the position after
 // the last one. No converter writes more than Factor bytes per byte it
-// consumes, nor per character, so a block's buffer of Factor bytes per
-// input byte (and three more) always holds its output.
+// consumes, nor per character, so Factor bytes per input byte of the block
+// (and three more) and the vector code's slack always hold its output.
 template <size_t Factor, typename StepFn>
 std::string Convert(std::string_view Text, StepFn Step) {
     const u8* S = Bytes(Text);
     const size_t L = Text.size();
-    TOutput<Factor> Out(L);
-    u8 Buf[Factor * (kBlock + 3)];
-    size_t I = 0;
+    std::string R;
+    size_t I = 0, Pos = 0;
     while (I < L) {
         const size_t End = std::min(L, I + kBlock);
-        u8* O = Buf;
+        if (const size_t Need = Pos + Factor * (End - I + 3) + kSlack; R.size() < Need)
+            MakeRoom<Factor>(R, Need, I, Pos, L);
+        u8* const Base = reinterpret_cast<u8*>(R.data());
+        u8* O = Base + Pos;
         I = Step(S, L, I, End, O);
-        Out.Append(Buf, static_cast<size_t>(O - Buf), I);
+        Pos = static_cast<size_t>(O - Base);
     }
-    return Out.Take();
+    R.resize(Pos);
+    return R;
 }
 
 inline void Put3(u8*& O, u8 A, u8 B, u8 C) {
@@ -828,11 +843,23 @@ inline void LeaveKanji(bool& Kanji, u8*& O) {
 // second byte of a kanji pair is paired like any other byte.
 // KanjiRun(S, I, End, O) converts what it can of a stretch in kanji mode
 // from I in one go, stopping before any ESC that starts a step.
-template <typename KanjiRunFn, typename KanjiFn>
-std::string ReadJis(std::string_view Text, KanjiRunFn KanjiRun, KanjiFn Kanji) {
+// Windows(S, I, End, L, O, KanjiMode) converts whole windows of either mode
+// from the step start I and returns where it stopped; where it makes no
+// progress, the next 64 bytes go step by step before it is tried again.
+template <typename WindowsFn, typename KanjiRunFn, typename KanjiFn>
+std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRun, KanjiFn Kanji) {
     bool KanjiMode = false;
+    size_t Retry = 0;
     return Convert<1>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
+            if (I >= Retry) {
+                const size_t J = Windows(S, I, End, L, O, KanjiMode);
+                if (J == I)
+                    Retry = I + 64;
+                I = J;
+                if (I >= End)
+                    break;
+            }
             if (!KanjiMode) {
                 I = RomanWindows(S, I, End, O);
                 I = CopyAsciiRun<true>(S, I, End, O);
@@ -861,10 +888,18 @@ std::string ReadJis(std::string_view Text, KanjiRunFn KanjiRun, KanjiFn Kanji) {
     });
 }
 
+// No windows of both modes for JisToEuc: its kanji mode maps byte by byte
+// and its runs are left to the sixteen-byte code.
+inline size_t NoWindows(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
+
+inline size_t JisToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+    return Allowed(TJconvertPath::Avx512) ? jconvert_avx512::JisToSjis(S, I, End, L, O, Kanji) : I;
+}
+
 }  // namespace
 
 std::string JisToSjis(std::string_view S) {
-    return ReadJis(S, [](const u8* T, size_t I, size_t End, u8*& O) { return JisKanjiWindows(T, I, End, O); }, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
+    return ReadJis(S, JisToSjisWindows, [](const u8* T, size_t I, size_t End, u8*& O) { return JisKanjiWindows(T, I, End, O); }, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
         if (I + 1 >= L) {  // half a pair at the end: keep the byte
             *O++ = T[I];
             return I + 1;
@@ -876,7 +911,7 @@ std::string JisToSjis(std::string_view S) {
 }
 
 std::string JisToEuc(std::string_view S) {
-    return ReadJis(S, [](const u8* T, size_t I, size_t End, u8*& O) { return JisEucWindows(T, I, End, O); }, [](const u8* T, size_t, size_t I, size_t, u8*& O) {
+    return ReadJis(S, NoWindows, [](const u8* T, size_t I, size_t End, u8*& O) { return JisEucWindows(T, I, End, O); }, [](const u8* T, size_t, size_t I, size_t, u8*& O) {
         const u8 C = T[I];
         *O++ = InRange(C, 0x21, 0x7E) ? static_cast<u8>(C + 0x80) : C;
         return I + 1;
@@ -885,6 +920,8 @@ std::string JisToEuc(std::string_view S) {
 
 std::string EucToSjis(std::string_view Text) {
     return Convert<1>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
+        if (Allowed(TJconvertPath::Avx512))
+            I = jconvert_avx512::EucToSjis(S, I, End, L, O);
         I = EucToSjisWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);
@@ -913,6 +950,8 @@ std::string EucToSjis(std::string_view Text) {
 
 std::string SjisToEuc(std::string_view Text) {
     return Convert<2>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
+        if (Allowed(TJconvertPath::Avx512))
+            I = jconvert_avx512::SjisToEuc(S, I, End, L, O);
         I = SjisToEucWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);
@@ -1027,4 +1066,24 @@ std::string ConvertCode(std::string_view S, TJapaneseCode Target) {
     default:
         return std::string(S);
     }
+}
+
+TJconvertPath JconvertWidestPath() {
+    if (jconvert_avx512::Avx512Usable())
+        return TJconvertPath::Avx512;
+#if defined(JCONVERT_SHUFFLE)
+    if (__builtin_cpu_supports("ssse3"))
+        return TJconvertPath::Ssse3;
+#endif
+#if defined(__SSE2__)
+    return TJconvertPath::Sse2;
+#else
+    return TJconvertPath::Scalar;
+#endif
+}
+
+TJconvertPath SetJconvertPathLimit(TJconvertPath Limit) {
+    const TJconvertPath Old = PathLimit();
+    PathLimit() = std::min(Limit, JconvertWidestPath());
+    return Old;
 }

@@ -82,3 +82,13 @@ std::string EucKanaToJis(std::string_view S, size_t& Pos);
 // mark is the byte right after it. A byte outside 0xA1-0xDF at Pos is
 // returned as it is (Pos moves by one).
 std::string SjisKanaToJis(std::string_view S, size_t& Pos);
+
+// The widest vector code the converters and DetectCode may use. Each level
+// takes in those below it; by default the converters use the widest that
+// the processor runs. For tests and benchmarks that hold every path against
+// the plain rules on one machine: sets the limit for the whole process (not
+// safe while another thread converts) and returns the previous one.
+enum class TJconvertPath { Scalar, Sse2, Ssse3, Avx512 };
+TJconvertPath SetJconvertPathLimit(TJconvertPath Limit);
+// The widest path that this build and processor have.
+TJconvertPath JconvertWidestPath();

@@ -1,0 +1,248 @@
+// AVX-512 windows of the converters. See jconvertAvx512.h.
+//
+// A window is 64 bytes and every per-byte fact about it is one bit of a
+// 64-bit mask: possible first bytes, first and second bytes of pairs,
+// half-width katakana, escape bytes, the JIS mode. The pair rules run on all
+// 64 bytes at once, each byte picking the result for its role, and the
+// bytes a converter adds or drops are placed by one expand or compress per
+// half window, so a window costs the same whatever it holds.
+#include "textprep/jconvertAvx512.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define JCONVERT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,pclmul")))
+
+namespace jconvert_avx512 {
+
+namespace {
+
+using u8 = uint8_t;
+using u64 = uint64_t;
+using m512 = __m512i;
+
+constexpr u64 kEven = 0x5555555555555555ull;
+constexpr u64 kOdd = 0xAAAAAAAAAAAAAAAAull;
+constexpr u8 ESC = 0x1B;
+
+JCONVERT_AVX512 inline m512 Splat(int V) { return _mm512_set1_epi8(static_cast<char>(V)); }
+JCONVERT_AVX512 inline m512 Load(const u8* P) { return _mm512_loadu_si512(P); }
+JCONVERT_AVX512 inline void Store(u8* P, m512 V) { _mm512_storeu_si512(P, V); }
+
+// Bytes of V within [Lo, Hi], unsigned.
+JCONVERT_AVX512 inline u64 Within(m512 V, u8 Lo, u8 Hi) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(V, Splat(Lo)), Splat(static_cast<u8>(Hi - Lo)));
+}
+JCONVERT_AVX512 inline u64 Below(m512 V, u8 K) { return _mm512_cmplt_epu8_mask(V, Splat(K)); }
+JCONVERT_AVX512 inline u64 Equal(m512 V, u8 K) { return _mm512_cmpeq_epi8_mask(V, Splat(K)); }
+
+// Each byte of the whole window shifted up by one place, Before in byte 0.
+JCONVERT_AVX512 inline m512 ShiftInByte(m512 V, u8 Before) {
+    const m512 Up = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_sub_epi8(
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
+                        40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+                        17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+        Splat(1)), V);
+    return _mm512_mask_blend_epi8(1, Up, Splat(Before));
+}
+
+// First bytes of pairs among 64 bytes whose possible first bytes are Cand.
+// Carry is 1 when byte 0 is the second byte of a pair begun before; on
+// return it says whether byte 63 begins a pair. Within a run of possible
+// first bytes the first bytes are its 1st, 3rd, 5th...; adding 1 at the
+// start of every run that starts at an even place clears exactly those
+// runs, which tells the two kinds of run apart.
+inline u64 PairLeads(u64 Cand, u64& Carry) {
+    Cand &= ~Carry;
+    const u64 Starts = Cand & ~(Cand << 1);
+    const u64 OddRuns = (Cand + (Starts & kEven)) & Cand;
+    const u64 Leads = ((Cand & ~OddRuns) & kEven) | (OddRuns & kOdd);
+    Carry = Leads >> 63;
+    return Leads;
+}
+
+// Per-byte forms of the Shift-JIS to JIS pair rule: the JIS first byte for
+// first bytes S1 followed by S2, and the JIS second byte for second bytes.
+JCONVERT_AVX512 inline m512 SjisFirstToJis(m512 S1, m512 S2) {
+    const m512 X = _mm512_sub_epi8(S1, _mm512_mask_blend_epi8(Below(S1, 0xA0), Splat(0xB0), Splat(0x70)));
+    const m512 Twice = _mm512_add_epi8(X, X);
+    return _mm512_mask_sub_epi8(Twice, Below(S2, 0x9F), Twice, Splat(1));
+}
+JCONVERT_AVX512 inline m512 SjisSecondToJis(m512 S2) {
+    const m512 Low = _mm512_mask_blend_epi8(Below(S2, 0x80), Splat(0x20), Splat(0x1F));
+    return _mm512_sub_epi8(S2, _mm512_mask_blend_epi8(Below(S2, 0x9F), Splat(0x7E), Low));
+}
+
+// Per-byte forms of the JIS to Shift-JIS pair rule (8-bit arithmetic, any
+// byte values): the first byte from J1, the second from J1 and J2.
+JCONVERT_AVX512 inline m512 JisFirstToSjis(m512 J1) {
+    const m512 Half = _mm512_and_si512(_mm512_srli_epi16(_mm512_add_epi8(J1, Splat(1)), 1), Splat(0x7F));
+    return _mm512_add_epi8(Half, _mm512_mask_blend_epi8(Below(J1, 0x5F), Splat(0xB0), Splat(0x70)));
+}
+JCONVERT_AVX512 inline m512 JisSecondToSjis(m512 J1, m512 J2) {
+    const m512 OddAdd = _mm512_mask_blend_epi8(Below(J2, 0x60), Splat(0x20), Splat(0x1F));
+    const u64 Odd = _mm512_test_epi8_mask(J1, Splat(1));
+    return _mm512_add_epi8(J2, _mm512_mask_blend_epi8(Odd, Splat(0x7E), OddAdd));
+}
+
+// Writes the low 32 bytes of T with Fill in front of each byte marked in
+// Mark (32 bits) and moves O past them. In a space of two places per byte
+// the used places are every odd one and the even ones before the marked
+// bytes; squeezing out the unused places gives the mask of where T's bytes
+// go among the output bytes.
+JCONVERT_AVX512 inline void ExpandHalf(m512 T, u64 Mark, m512 Fill, u8*& O) {
+    const u64 Used = _pdep_u64(Mark, kEven) | kOdd;
+    const u64 Where = _pext_u64(kOdd, Used);
+    Store(O, _mm512_mask_expand_epi8(Fill, Where, T));
+    O += 32 + _mm_popcnt_u64(Mark);
+}
+
+// Writes T without the bytes marked in Drop and moves O past the rest.
+JCONVERT_AVX512 inline void StoreWithout(m512 T, u64 Drop, u8*& O) {
+    Store(O, _mm512_maskz_compress_epi8(~Drop, T));
+    O += 64 - _mm_popcnt_u64(Drop);
+}
+
+// (The masked forms of these shuffles keep GCC from warning about the
+// unmasked forms' undefined start value.)
+JCONVERT_AVX512 inline m512 UpperHalf(m512 T) { return _mm512_maskz_shuffle_i64x2(0xFF, T, T, 0xEE); }
+
+}  // namespace
+
+bool Avx512Usable() {
+    static const bool Usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+    return Usable;
+}
+
+JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    u64 Carry = 0;
+    while (I + 64 <= End && I + 65 <= L) {
+        const m512 V = Load(S + I);
+        const m512 N = Load(S + I + 1);
+        const u64 In = Carry;
+        u64 Kana = Within(V, 0xA1, 0xDF);
+        const u64 Lead = PairLeads(_mm512_movepi8_mask(V) & ~Kana, Carry);
+        const u64 Trail = (Lead << 1) | In;
+        Kana &= ~Trail;
+        const m512 Pair = _mm512_or_si512(_mm512_mask_blend_epi8(Lead, SjisSecondToJis(V), SjisFirstToJis(V, N)),
+                                          Splat(0x80));
+        const m512 T = _mm512_mask_blend_epi8(Lead | Trail, V, Pair);
+        if (Kana == 0) {
+            Store(O, T);
+            O += 64;
+        } else {  // half-width katakana: 0x8E in front
+            ExpandHalf(T, Kana & 0xFFFFFFFFu, Splat(0x8E), O);
+            ExpandHalf(UpperHalf(T), Kana >> 32, Splat(0x8E), O);
+        }
+        I += 64;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        const u8 S2 = S[I];
+        *O++ = static_cast<u8>((S2 < 0x9F ? S2 - (S2 <= 0x7F ? 0x1F : 0x20) : S2 - 0x7E) | 0x80);
+        ++I;
+    }
+    return I;
+}
+
+JCONVERT_AVX512 size_t EucToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+    u64 Carry = 0;
+    while (I + 64 <= End && I + 65 <= L) {
+        const m512 V = Load(S + I);
+        const m512 P = I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
+        const u64 In = Carry;
+        const u64 Lead = PairLeads(Within(V, 0x81, 0xFE), Carry);
+        const u64 Trail = (Lead << 1) | In;
+        const u64 Drop = Lead & Equal(V, 0x8E);
+        // A kana's second byte stays as it is; its 0x8E is dropped.
+        const u64 Second = Trail & ~Equal(P, 0x8E);
+        const m512 J = _mm512_and_si512(V, Splat(0x7F));
+        const m512 T = _mm512_mask_blend_epi8(
+            Lead, _mm512_mask_blend_epi8(Second, V, JisSecondToSjis(_mm512_and_si512(P, Splat(0x7F)), J)),
+            JisFirstToSjis(J));
+        StoreWithout(T, Drop, O);
+        I += 64;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        const u8 S1 = S[I - 1], S2 = S[I];
+        if (S1 == 0x8E) {
+            *O++ = S2;
+        } else {
+            const u8 J2 = S2 & 0x7F;
+            *O++ = static_cast<u8>(J2 + ((S1 & 1) ? (J2 <= 0x5F ? 0x1F : 0x20) : 0x7E));
+        }
+        ++I;
+    }
+    return I;
+}
+
+// The mode of every byte of a JIS window. Each escape whose second byte is
+// '$' (kanji) or '(' (Roman) sets the mode from its own ESC on; the mode
+// changes where such an escape differs from the one before it (or, for the
+// first one, from the mode Kanji carried in), and a running exclusive or
+// of the change points gives the mode of each byte.
+JCONVERT_AVX512 inline u64 JisModes(u64 ToKanji, u64 ToRoman, bool Kanji) {
+    const u64 Setters = ToKanji | ToRoman;
+    const u64 Kinds = _pext_u64(ToKanji, Setters);
+    const u64 Changes = _pdep_u64(Kinds ^ ((Kinds << 1) | (Kanji ? 1 : 0)), Setters);
+    const __m128i X = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(Changes)),
+                                           _mm_set1_epi64x(-1), 0x00);
+    const u64 Running = static_cast<u64>(_mm_cvtsi128_si64(X));
+    return Kanji ? ~Running : Running;
+}
+
+JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+    u64 Carry = 0;    // byte 0 is the second byte of a pair
+    u64 DropIn = 0;   // bytes 0 and 1 end an escape begun before
+    bool Mode = Kanji;
+    while (I + 64 <= End && I + 66 <= L) {
+        const m512 V = Load(S + I);
+        const m512 N = Load(S + I + 1);
+        const u64 Esc = Equal(V, ESC);
+        // An ESC inside an escape sequence is no escape: left to the steps.
+        if (Esc & ((Esc << 1) | (Esc << 2) | DropIn))
+            break;
+        const u64 Modes = JisModes(Esc & Equal(N, 0x24), Esc & Equal(N, 0x28), Mode);
+        const u64 Drop = Esc | (Esc << 1) | (Esc << 2) | DropIn;
+        u64 NextCarry = Carry;
+        const u64 Lead = PairLeads(Modes & ~Drop, NextCarry);
+        const u64 Trail = (Lead << 1) | Carry;
+        // An ESC where a pair wants its second byte is that second byte.
+        if (Trail & Esc)
+            break;
+        const m512 P = I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
+        const m512 T = _mm512_mask_blend_epi8(
+            Lead, _mm512_mask_blend_epi8(Trail, V, JisSecondToSjis(P, V)), JisFirstToSjis(V));
+        StoreWithout(T, Drop, O);
+        Carry = NextCarry;
+        DropIn = ((Esc >> 62) | (Esc >> 63)) & 3;
+        Mode = (Modes >> 63) != 0;
+        I += 64;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        const u8 J1 = S[I - 1], J2 = S[I];
+        *O++ = static_cast<u8>(J2 + ((J1 & 1) ? (J2 <= 0x5F ? 0x1F : 0x20) : 0x7E));
+        ++I;
+    }
+    I += DropIn == 3 ? 2 : DropIn;  // the rest of an escape begun by the last window
+    Kanji = Mode;
+    return I;
+}
+
+JCONVERT_AVX512 size_t SjisToJis(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
+
+}  // namespace jconvert_avx512
+
+#else  // no AVX-512 code in this build
+
+namespace jconvert_avx512 {
+bool Avx512Usable() { return false; }
+size_t SjisToEuc(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) { return I; }
+size_t EucToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) { return I; }
+size_t JisToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) { return I; }
+size_t SjisToJis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) { return I; }
+}  // namespace jconvert_avx512
+
+#endif
