@@ -29,7 +29,7 @@ TFormMainQuillet::TFormMainQuillet(TComponent* Owner)
       PopupMenuEdit(this), PopupUndo(this), N1(this), PopupCut(this), PopupCopy(this), PopupPaste(this),
       PopupMenuTime(this),
       OpenDialog1(this), SaveDialog1(this), FindDialog1(this), ReplaceDialog1(this), AWKStr1(this),
-      ImageList1(this) {
+      ImageList1(this), HistoryMenu1(this) {
     SetName("FormMainQuillet");
     SetCaption("Quillet");  // FormCreate puts the "NewFile" caption in at once
     // The designed place (420, 454) is not used: the desktop places the

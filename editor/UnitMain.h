@@ -32,6 +32,8 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "editor/HistMenu.h"
+#include "platform/IniFiles.h"
 #include "regex/AWKStr.h"
 
 class TUserData;
@@ -73,6 +75,9 @@ public:
     // both dictionaries off.
     TAWKStr AWKStr1;
     TImageList ImageList1;  // the eight tool-bar pictures, indexes 0 to 7
+    // The recent files, right after the separator FileN1 in the File menu;
+    // opened by LoadSettings, closed (saved) by SaveSettings.
+    THistoryMenu HistoryMenu1;
 
     // Window events.
     void FormCreate(TObject* Sender);
@@ -154,6 +159,14 @@ private:
     // Document handling (UnitMainFile.cpp).
 
     // The settings file (UnitMainSettingsFile.cpp).
+    // The four font keys named after Control's Name, into or from Font;
+    // each read defaults to Font's current value. SaveFont raises
+    // EIniFileException when a write fails.
+    void LoadFont(TIniFile& Ini, const TComponent& Control, TFont& Font);
+    void SaveFont(TIniFile& Ini, const TComponent& Control, const TFont& Font);
+    // A close whose settings write failed stays open once (the user may
+    // mend the file and close again); the next close goes through.
+    bool FSettingsWriteFailed = false;
 
     // Install (UnitMainInstall.cpp).
 

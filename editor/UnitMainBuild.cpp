@@ -157,6 +157,10 @@ void TFormMainQuillet::BuildMenus() {
     // Captions made at run time (dates and times) show as they are.
     PopupMenuTime.AutoHotkeys = false;
     PopupMenuTime.OnPopup = [this](TObject* Sender) { PopupMenuTimePopup(Sender); };
+
+    HistoryMenu1.SetName("HistoryMenu1");
+    HistoryMenu1.SetTargetMenuItem(&FileN1);  // a separator: the items go right after it
+    HistoryMenu1.OnHistorySelected = [this](const std::string& FileName) { HistoryMenu1HistorySelected(FileName); };
 }
 
 void TFormMainQuillet::BuildToolBar() {

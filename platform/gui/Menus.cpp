@@ -1,6 +1,7 @@
 #include "platform/gui/Menus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -89,6 +90,10 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FAction(new QActi
 }
 
 TMenuItem::~TMenuItem() {
+    // A listener may forget this item or even take it out of its menu.
+    const auto Notifies = std::move(FFreeNotifies);
+    FFreeNotifies.clear();
+    for (const auto& N : Notifies) N.second();
     if (FParent) FParent->Detach(*this);
     for (TMenuItem* C : FItems) C->FParent = nullptr;
     delete FSubMenu;
@@ -185,6 +190,24 @@ int TMenuItem::IndexOf(const TMenuItem& Item) const {
 }
 
 int TMenuItem::MenuIndex() const { return FParent ? FParent->IndexOf(*this) : -1; }
+
+void TMenuItem::FreeNotification(const void* Listener, std::function<void()> Fn) {
+    RemoveFreeNotification(Listener);
+    FFreeNotifies.emplace_back(Listener, std::move(Fn));
+}
+
+void TMenuItem::RemoveFreeNotification(const void* Listener) {
+    std::erase_if(FFreeNotifies, [Listener](const auto& N) { return N.first == Listener; });
+}
+
+void ReleaseMenuItem(std::unique_ptr<TMenuItem> Item) {
+    if (!Item) return;
+    if (TMenuItem* P = Item->Parent()) P->Remove(*Item);
+    if (QCoreApplication* App = QCoreApplication::instance()) {
+        TMenuItem* Raw = Item.release();
+        QMetaObject::invokeMethod(App, [Raw] { delete Raw; }, Qt::QueuedConnection);
+    }
+}
 
 // ---------------------------------------------------------------- TMainMenu, TPopupMenu
 

@@ -12,7 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -85,6 +88,13 @@ public:
     // The submenu's Qt menu, made on first use.
     QMenu* SubMenu();
 
+    // The class library's free notification: Fn runs at the start of this
+    // item's destruction, while it still sits in its menu. One entry per
+    // Listener (a later call replaces it); a listener that dies first must
+    // call RemoveFreeNotification.
+    void FreeNotification(const void* Listener, std::function<void()> Fn);
+    void RemoveFreeNotification(const void* Listener);
+
 private:
     void Attach(int Index, TMenuItem& Item);
     void Detach(TMenuItem& Item);
@@ -99,8 +109,15 @@ private:
     QMenuBar* FBar = nullptr;  // set on the root item of a menu bar
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
+    std::vector<std::pair<const void*, std::function<void()>>> FFreeNotifies;
     friend class TMainMenu;
 };
+
+// Takes Item out of its menu at once and destroys it after the event now
+// being handled has returned: for an item whose own click handler ends its
+// life (Qt still uses the item's action after the handler). Without a
+// running application the item is destroyed at once.
+void ReleaseMenuItem(std::unique_ptr<TMenuItem> Item);
 
 // The menu bar of a form (TForm::SetMenu). Its top-level items are the
 // children of Items.
