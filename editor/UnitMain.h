@@ -173,6 +173,10 @@ private:
     // Web page download (UnitMainURL.cpp).
 
     // Find, replace and bookmark (UnitMainFind.cpp).
+    // FSearchText and FSearchOptions := the dialog's search text and boxes.
+    void TakeSearchFrom(const TFindDialog& Dialog);
+    // True when the selection is the search text (the single Replace's test).
+    bool SelectionIsHit() const;
 
     // Dates, times and fixed texts (UnitMainInsert.cpp).
 };

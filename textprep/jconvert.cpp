@@ -892,6 +892,10 @@ std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRu
 // and its runs are left to the sixteen-byte code.
 inline size_t NoWindows(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
 
+inline size_t SjisToJisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+    return Allowed(TJconvertPath::Avx512) ? jconvert_avx512::SjisToJis(S, I, End, L, O, Kanji) : I;
+}
+
 inline size_t JisToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
     return Allowed(TJconvertPath::Avx512) ? jconvert_avx512::JisToSjis(S, I, End, L, O, Kanji) : I;
 }
@@ -986,10 +990,13 @@ namespace {
 // Writing JIS from EUC-JP or Shift-JIS: ASCII leaves kanji mode, anything
 // else enters it and goes to High(S, L, I, End, O), which returns the next
 // position. A character writes at most 3 + 2 bytes.
-template <typename HighFn>
-std::string WriteJis(std::string_view Text, HighFn High) {
+// Windows(S, I, End, L, O, Kanji) first converts what it can of the block
+// in whole windows from the character start I.
+template <typename WindowsFn, typename HighFn>
+std::string WriteJis(std::string_view Text, WindowsFn Windows, HighFn High) {
     bool Kanji = false;
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
+        I = Windows(S, I, End, L, O, Kanji);
         while (I < End) {
             if (!Kanji) {
                 I = AsciiWindows(S, I, End, O);
@@ -1014,7 +1021,7 @@ std::string WriteJis(std::string_view Text, HighFn High) {
 }  // namespace
 
 std::string EucToJis(std::string_view S) {
-    return WriteJis(S, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
+    return WriteJis(S, NoWindows, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
         if (T[I] == 0x8E) {
             size_t Written = 0;
             I = EucKanaAt(T, L, I, O, Written);
@@ -1033,7 +1040,7 @@ std::string EucToJis(std::string_view S) {
 }
 
 std::string SjisToJis(std::string_view S) {
-    return WriteJis(S, [](const u8* T, size_t L, size_t I, size_t End, u8*& O) {
+    return WriteJis(S, SjisToJisWindows, [](const u8* T, size_t L, size_t I, size_t End, u8*& O) {
         if (const size_t J = SjisKanjiWindows(T, I, End, L, O); J != I)
             return J;
         if (IsSjisKana(T[I])) {

@@ -12,6 +12,8 @@
 
 #include <immintrin.h>
 
+#include "textprep/jconvert.h"
+
 #define JCONVERT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,pclmul")))
 
 namespace jconvert_avx512 {
@@ -231,7 +233,122 @@ JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8
     return I;
 }
 
-JCONVERT_AVX512 size_t SjisToJis(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
+// ---- Shift-JIS to JIS ---------------------------------------------------------
+//
+// A character may grow to five bytes: an escape (when the mode changes in
+// front of it), the 0x21 or 0x25 of a half-width katakana, and its own
+// converted byte. A window of 60 bytes goes in five steps of twelve; each
+// step spreads its twelve bytes over sixty places, five per byte (escape
+// byte 1, 2, 3, katakana first byte, converted byte), fills them in and
+// squeezes out the places a byte does not use.
+
+constexpr size_t kStepBytes = 12;
+constexpr size_t kSteps = 5;
+constexpr size_t kJisWindow = kStepBytes * kSteps;
+
+// Bit Place + 5 j for each of the twelve bytes j of a step.
+constexpr u64 PlaceBits(unsigned Place) {
+    u64 M = 0;
+    for (unsigned J = 0; J < kStepBytes; ++J)
+        M |= u64(1) << (5 * J + Place);
+    return M;
+}
+constexpr u64 kEsc1 = PlaceBits(0), kEsc2 = PlaceBits(1), kKanaFirst = PlaceBits(3), kOwn = PlaceBits(4);
+
+struct TJisPlaces {
+    // For step s: the converted byte of byte 12 s + j in place 5 j + 4, the
+    // katakana first byte (second table) in 5 j + 3.
+    alignas(64) u8 Index[kSteps][64] = {};
+    // The escapes ESC ( J and ESC $ B in places 0 to 2 of every byte.
+    alignas(64) u8 ToRoman[64] = {};
+    alignas(64) u8 ToKanji[64] = {};
+    constexpr TJisPlaces() {
+        for (unsigned St = 0; St < kSteps; ++St)
+            for (unsigned J = 0; J < kStepBytes; ++J) {
+                Index[St][5 * J + 3] = static_cast<u8>(64 + kStepBytes * St + J);
+                Index[St][5 * J + 4] = static_cast<u8>(kStepBytes * St + J);
+            }
+        for (unsigned J = 0; J < kStepBytes; ++J) {
+            ToRoman[5 * J] = ToKanji[5 * J] = ESC;
+            ToRoman[5 * J + 1] = 0x28;
+            ToRoman[5 * J + 2] = 0x4A;
+            ToKanji[5 * J + 1] = 0x24;
+            ToKanji[5 * J + 2] = 0x42;
+        }
+    }
+};
+constexpr TJisPlaces kJisPlaces;
+
+JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+    const m512 KanaTable = Load(HalfWidthKanaTable);
+    const m512 ToRoman = _mm512_load_si512(kJisPlaces.ToRoman);
+    const m512 ToKanji = _mm512_load_si512(kJisPlaces.ToKanji);
+    u64 Carry = 0;      // byte 0 is the second byte of a pair
+    u64 CarryMark = 0;  // byte 0 is a voiced mark taken by the katakana before
+    u64 Mode = Kanji ? 1 : 0;
+    while (I + 64 <= End && I + 65 <= L) {
+        const m512 V = Load(S + I);
+        const m512 N = Load(S + I + 1);
+        const m512 P = I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
+        const u64 High = _mm512_movepi8_mask(V);
+        const u64 KanaByte = Within(V, 0xA1, 0xDF);
+        u64 NextCarry = Carry;
+        const u64 Lead = PairLeads(High & ~KanaByte, NextCarry);
+        const u64 Trail = (Lead << 1) | Carry;
+        // Katakana and the voiced marks they take along.
+        const u64 KanaAt = KanaByte & ~Trail & ~CarryMark;
+        const u64 Voiced = Equal(V, 0xB3) | Within(V, 0xB6, 0xC4) | Within(V, 0xCA, 0xCE);
+        const u64 Takes = KanaAt & ((Equal(N, 0xDE) & Voiced) | (Equal(N, 0xDF) & Within(V, 0xCA, 0xCE)));
+        const u64 Taken = (Takes << 1) | CarryMark;
+        const u64 Kana = KanaAt & ~(Takes << 1);
+        const u64 Alone = Kana & ~Takes;  // writes its 0x21 or 0x25 in front
+        // Mode of every byte (all but ASCII characters are in kanji mode)
+        // and the escapes where it changes.
+        const u64 InKanji = High | Trail | Taken;
+        const u64 Switch = InKanji ^ ((InKanji << 1) | Mode);
+        // Each byte's own converted byte.
+        const m512 KanaFirst =
+            _mm512_mask_blend_epi8(Within(V, 0xA1, 0xA5) | Equal(V, 0xB0) | Within(V, 0xDE, 0xDF), Splat(0x25),
+                                   Splat(0x21));
+        const m512 KanaSecond = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(V, Splat(0x20)), KanaTable);
+        const m512 MarkSecond = _mm512_mask_blend_epi8(
+            Equal(P, 0xB3),
+            _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(P, Splat(0x20)), KanaTable),
+                            _mm512_mask_blend_epi8(Equal(V, 0xDE), Splat(2), Splat(1))),
+            Splat(0x74));
+        m512 Own = _mm512_mask_blend_epi8(Lead, V, SjisFirstToJis(V, N));
+        Own = _mm512_mask_blend_epi8(Trail, Own, SjisSecondToJis(V));
+        Own = _mm512_mask_blend_epi8(Alone, Own, KanaSecond);
+        Own = _mm512_mask_blend_epi8(Takes, Own, KanaFirst);
+        Own = _mm512_mask_blend_epi8(Taken, Own, MarkSecond);
+        for (unsigned St = 0; St < kSteps; ++St) {
+            const unsigned From = kStepBytes * St;
+            const u64 Sw = (Switch >> From) & 0xFFF, Hi = (InKanji >> From) & 0xFFF, Al = (Alone >> From) & 0xFFF;
+            const u64 Used = _pdep_u64(Sw, kEsc1) * 7 | _pdep_u64(Al, kKanaFirst) | kOwn;
+            const m512 Esc = _mm512_mask_blend_epi8(_pdep_u64(Hi, kEsc2) * 3, ToRoman, ToKanji);
+            const m512 Mine = _mm512_permutex2var_epi8(
+                Own, _mm512_load_si512(kJisPlaces.Index[St]), KanaFirst);
+            Store(O, _mm512_maskz_compress_epi8(Used, _mm512_mask_blend_epi8(kKanaFirst | kOwn, Esc, Mine)));
+            O += _mm_popcnt_u64(Used);
+        }
+        Carry = (Lead >> (kJisWindow - 1)) & 1;
+        CarryMark = (Takes >> (kJisWindow - 1)) & 1;
+        Mode = (InKanji >> (kJisWindow - 1)) & 1;
+        I += kJisWindow;
+    }
+    if (Carry) {  // the pair begun by the last window's last byte
+        const u8 S2 = S[I];
+        *O++ = static_cast<u8>(S2 < 0x9F ? S2 - (S2 <= 0x7F ? 0x1F : 0x20) : S2 - 0x7E);
+        ++I;
+    } else if (CarryMark) {  // the mark taken by the last window's last byte
+        const u8 K = S[I - 1];
+        const u8 T = HalfWidthKanaTable[K - 0xA0];
+        *O++ = K == 0xB3 ? 0x74 : static_cast<u8>(T + (S[I] == 0xDE ? 1 : 2));
+        ++I;
+    }
+    Kanji = Mode != 0;
+    return I;
+}
 
 }  // namespace jconvert_avx512
 

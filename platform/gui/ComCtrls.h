@@ -199,9 +199,17 @@ public:
 
     // Finds S in [StartPos, StartPos + Length) (Length -1: to the end).
     // Returns the position or -1. Without stMatchCase the ASCII letters
-    // match either case; with stWholeWord a hit must not touch an ASCII
-    // letter, digit or "_" on either side.
+    // and the full-width Latin letters match either case; with stWholeWord
+    // a hit must not touch an ASCII letter, digit or "_" on either side
+    // (two-byte characters are word boundaries).
     int FindText(const std::string& S, int StartPos, int Length, TSearchTypes Options) const;
+    // Replaces every hit of S from StartPos to the end by R, each search
+    // going on after the previous replacement (so R is never searched, and
+    // the whole-word test sees the text as already replaced), in one undo
+    // step. Hits are those FindText finds. The caret ends after the last
+    // replacement, or at StartPos when there was none. Returns the number
+    // of replacements.
+    int ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options);
 
     // Plain text only, in Shift-JIS.
     void CutToClipboard();

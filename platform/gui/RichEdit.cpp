@@ -18,6 +18,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/TextSearch.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ TEditKey EditKeyOf(const QKeyEvent& E) {
     }
     return ekNone;
 }
-
-bool IsWordByte(QChar C) {
-    const char16_t U = C.unicode();
-    return (U >= u'0' && U <= u'9') || (U >= u'A' && U <= u'Z') || (U >= u'a' && U <= u'z') || U == u'_';
-}
-
-char16_t FoldAscii(char16_t C) { return (C >= u'a' && C <= u'z') ? static_cast<char16_t>(C - 32) : C; }
 
 }  // namespace
 
@@ -289,25 +283,10 @@ int TRichEdit::UnitLength(const std::string& S) { return static_cast<int>(SjisTo
 int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchTypes Options) const {
     if (!Widget() || S.empty()) return -1;
     const QString& T = FImpl->DocText();
-    QString Needle = SjisToEditorText(S);
-    Needle.replace(u'\n', QChar::ParagraphSeparator);
-    const qsizetype N = Needle.size();
     const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
     const qsizetype End = Length < 0 ? T.size() : std::clamp<qsizetype>(From + Length, From, T.size());
-    const bool Case = Options & stMatchCase;
-    for (qsizetype P = From; P + N <= End; ++P) {
-        qsizetype k = 0;
-        for (; k < N; ++k) {
-            const char16_t A = T[P + k].unicode(), B = Needle[k].unicode();
-            if (A != B && (Case || FoldAscii(A) != FoldAscii(B))) break;
-        }
-        if (k != N) continue;
-        if ((Options & stWholeWord) &&
-            ((P > 0 && IsWordByte(T[P - 1])) || (P + N < T.size() && IsWordByte(T[P + N]))))
-            continue;
-        return static_cast<int>(P);
-    }
-    return -1;
+    return static_cast<int>(TextSearch::Find(T, From, End, TextSearch::Needle(S), Options,
+                                             [&T](qsizetype P) { return P > 0 ? T[P - 1].unicode() : u'\0'; }));
 }
 
 void TRichEdit::CutToClipboard() {

@@ -443,7 +443,38 @@ int RandomCount() {
     return E ? std::atoi(E) : 3000;
 }
 
-TEST(FastPaths, MatchThePlainRulesOnRandomTexts) {
+// Each fast path (plain code, sixteen-byte SSE2 and SSSE3 windows, 64-byte
+// AVX-512 windows) in turn, as far as this processor has them.
+class FastPaths : public testing::TestWithParam<TJconvertPath> {
+protected:
+    void SetUp() override {
+        if (GetParam() > JconvertWidestPath())
+            GTEST_SKIP() << "this processor lacks the path";
+        FOld = SetJconvertPathLimit(GetParam());
+    }
+    void TearDown() override { SetJconvertPathLimit(FOld); }
+
+private:
+    TJconvertPath FOld = JconvertWidestPath();
+};
+
+}  // namespace
+
+void PrintTo(TJconvertPath P, std::ostream* Os) { *Os << static_cast<int>(P); }
+
+namespace {
+
+std::string PathName(const testing::TestParamInfo<TJconvertPath>& P) {
+    static const char* const Names[] = {"Scalar", "Sse2", "Ssse3", "Avx512"};
+    return Names[static_cast<int>(P.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastPaths,
+                         testing::Values(TJconvertPath::Scalar, TJconvertPath::Sse2, TJconvertPath::Ssse3,
+                                         TJconvertPath::Avx512),
+                         PathName);
+
+TEST_P(FastPaths, MatchThePlainRulesOnRandomTexts) {
     std::mt19937 Rng(20261215);
     const int Count = RandomCount();
     for (int K = 0; K < Count; ++K) {
@@ -457,7 +488,43 @@ TEST(FastPaths, MatchThePlainRulesOnRandomTexts) {
         ASSERT_EQ(JisToSjis(T), PlainJisToSjis(T));
         ASSERT_EQ(JisToSjis("\x1B$B" + T), PlainJisToSjis("\x1B$B" + T));
         ASSERT_EQ(SjisToJis(T), PlainSjisToJis(T));
+        // Well-formed JIS with a mode switch every few characters.
+        const std::string Jis = PlainSjisToJis(T);
+        ASSERT_EQ(JisToSjis(Jis), PlainJisToSjis(Jis));
     }
+}
+
+// One telling piece at every place around the 16- and 64-byte window
+// boundaries, between long stretches that keep the windows busy.
+TEST_P(FastPaths, HoldWhereAPieceStraddlesAWindowEnd) {
+    const std::string Pieces[] = {
+        "\x82\xA0"s, "\xB6\xDE"s, "\xCA\xDF"s, "\xB3\xDE"s, "\x8E\xB6"s, "\x8E\xB6\x8E\xDE"s, "\x1B$B"s,
+        "\x1B(J"s, "\x1B\x1B$B"s, "\x1B$\x1B(B"s, "\x1B$"s, "\x83\x5C"s, "\xE0"s, "\r\n"s,
+    };
+    const std::string Fillers[] = {"a"s, "\x82\xA0"s, "\xA4\xA2"s, "\xB1"s, "\x1B$B\x24\x22\x24"s};
+    for (const std::string& Fill : Fillers)
+        for (const std::string& Piece : Pieces)
+            for (size_t At = 0; At < 140; ++At) {
+                std::string T;
+                while (T.size() < At)
+                    T += Fill;
+                T.resize(At);
+                T += Piece;
+                while (T.size() < At + 200)
+                    T += Fill;
+                SCOPED_TRACE(Hex(T));
+                ASSERT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
+                ASSERT_EQ(EucToSjis(T), PlainEucToSjis(T));
+                ASSERT_EQ(JisToSjis(T), PlainJisToSjis(T));
+                ASSERT_EQ(JisToSjis("\x1B$B" + T), PlainJisToSjis("\x1B$B" + T));
+                ASSERT_EQ(SjisToJis(T), PlainSjisToJis(T));
+                // The same text cut short inside the piece's neighbourhood.
+                const std::string Cut = T.substr(0, At + Piece.size() / 2 + 1);
+                ASSERT_EQ(SjisToEuc(Cut), PlainSjisToEuc(Cut));
+                ASSERT_EQ(EucToSjis(Cut), PlainEucToSjis(Cut));
+                ASSERT_EQ(JisToSjis(Cut), PlainJisToSjis(Cut));
+                ASSERT_EQ(SjisToJis(Cut), PlainSjisToJis(Cut));
+            }
 }
 
 // Every second byte after every first byte of a pair, in one long run of
@@ -473,7 +540,7 @@ std::string AllPairsAfter(bool (*First)(int)) {
     return T;
 }
 
-TEST(FastPaths, ConvertEveryPairInLongRunsAsTheRulesDo) {
+TEST_P(FastPaths, ConvertEveryPairInLongRunsAsTheRulesDo) {
     const std::string Sjis = AllPairsAfter([](int A) { return A >= 0x80 && !(A >= 0xA1 && A <= 0xDF); });
     EXPECT_EQ(Hex(SjisToEuc(Sjis)), Hex(PlainSjisToEuc(Sjis)));
     EXPECT_EQ(Hex(SjisToJis(Sjis)), Hex(PlainSjisToJis(Sjis)));
@@ -483,7 +550,7 @@ TEST(FastPaths, ConvertEveryPairInLongRunsAsTheRulesDo) {
     EXPECT_EQ(Hex(JisToSjis(Jis)), Hex(PlainJisToSjis(Jis)));
 }
 
-TEST(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
+TEST_P(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
     for (int A = 0x80; A < 256; ++A)
         for (int B = 0; B < 256; ++B) {
             std::string T;
@@ -503,11 +570,13 @@ TEST(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
         }
 }
 
-TEST(FastPaths, HoldAcrossBlockBoundariesOfLongTexts) {
+TEST_P(FastPaths, HoldAcrossBlockBoundariesOfLongTexts) {
     std::mt19937 Rng(7);
     std::string T;
-    while (T.size() < 70000)
+    while (T.size() < 140000)
         T += RandomText(Rng);
+    const std::string Jis = PlainSjisToJis(T);
+    EXPECT_EQ(JisToSjis(Jis), PlainJisToSjis(Jis));
     EXPECT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
     EXPECT_EQ(EucToSjis(T), PlainEucToSjis(T));
     EXPECT_EQ(JisToSjis(T), PlainJisToSjis(T));
