@@ -1,7 +1,4 @@
 // Program entry of Tarnwell, the clipboard tray tool.
-#include <cstdio>
+#include "tray/TarnwellRun.h"
 
-int main() {
-    std::puts("Tarnwell: the tray tool is not built yet.");
-    return 0;
-}
+int main(int argc, char** argv) { return Tarnwell::RunTarnwell(argc, argv); }

@@ -29,6 +29,9 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/TrayNotify.h"
 
+class QIcon;
+class QObject;
+
 namespace Tarnwell {
 
 // "タスクトレイにアイコンを登録できません。"
@@ -71,21 +74,22 @@ public:
     // The dispatch of one notification: wParam the icon ID, lParam the
     // mouse message.
     void WMTrayNotify(TMessage& Message);
-    // The end of a click delay started by the release on icon IconID.
-    void SingleClickDone(int IconID);
+    // The end of a click delay started by the release on icon IconID
+    // (Serial tells that icon from a later one that reuses its ID).
+    void SingleClickDone(int IconID, uint64_t Serial);
 
 private:
     TComponent* FParent = nullptr;
 };
 
-// The click delay: sleeps the double-click time + 50 ms, then runs its
+// The click delay: waits the double-click time + 50 ms, then runs its
 // completion in the main thread (see TrayIcon.cpp for why it is a
 // single-shot timer rather than a sleeping thread).
 class TSingleClick {
 public:
-    // Starts the delay for the icon IconID at once; Done runs in the main
-    // thread when it ends. The object frees itself after Done.
-    static void Start(int IconID, std::function<void(int IconID)> Done);
+    // Starts a delay at once; Done runs in the main thread when it ends,
+    // unless the application is gone by then. Nothing to free.
+    static void Start(std::function<void()> Done);
     // The delay in milliseconds.
     static uint32_t DelayMs();
 };
@@ -169,6 +173,8 @@ private:
     bool FReadingState = false;
     bool FLoading = false;
     std::unique_ptr<QIcon> FFallbackIcon;  // copy of the owner form's or application's picture
+    uint64_t FSerial = 0;               // unique per icon of the process
+    std::unique_ptr<QObject> FWatcher;  // context of the menus' destruction signals
 };
 
 // Every icon of the process by ID (text: the ID in decimal; object: the

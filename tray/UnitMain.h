@@ -19,12 +19,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TrayNotify.h"
 #include "tray/TrayIcon.h"
+
+class TUserData;
 
 namespace Tarnwell {
 
@@ -36,6 +39,18 @@ inline constexpr char kMainFormClassName[] = "TFormTarnwellMain";
 inline constexpr char kInstanceMutexName[] = "ZephrTarnwell";
 // The tip once the form is made.
 inline constexpr char kTipText[] = "Tarnwell Ver1.10";
+
+// "ｲﾝｽﾄｰﾙするﾕｰｻﾞが指定されていません！": no Palm Desktop user is chosen.
+inline constexpr char kMsgNoInstallUser[] =
+    "\xb2\xdd\xbd\xc4\xb0\xd9\x82\xb7\x82\xe9\xd5\xb0\xbb\xde\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4"
+    "\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x49";
+// A run whose Palm Desktop bridge could not be created refuses its install
+// commands with this error box instead of reaching the missing bridge:
+// "Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。"
+inline constexpr char kMsgNoBridge[] =
+    "Palm Desktop\x82\xCC\x83\x89\x83" "C\x83u\x83\x89\x83\x8A\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xC8\x82\xA9"
+    "\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81" "A\x82\xB1\x82\xCC\x8BN\x93\xAE\x82\xC5\x82\xCD\x83" "C\x83\x93\x83X\x83g"
+    "\x81[\x83\x8B\x8B@\x94\x5C\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81" "B";
 
 class TFormTarnwellMain : public TForm, public TMessageWindow {
 public:
@@ -85,6 +100,7 @@ public:
     bool SettingsLoaded() const { return FSettingsLoaded; }
 
 private:
+    std::unique_ptr<TUserData> FUserData;  // the bridge UserData points at
     bool FSettingsLoaded = false;
 };
 

@@ -193,7 +193,7 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::Run() {
-    if (FMainForm && !FTerminated) FMainForm->Show();
+    if (FMainForm && !FTerminated && ShowMainForm) FMainForm->Show();
     if (!FTerminated) FQtApp->exec();
     DestroyForms();
 }

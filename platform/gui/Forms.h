@@ -72,10 +72,13 @@ public:
     }
     class TForm* MainForm() const { return FMainForm; }
 
-    // Shows the main form and runs the event loop until the main form is
-    // closed (or Terminate); then fires OnDestroy of every form the
-    // application owns, the last created first, and destroys them.
+    // Shows the main form (unless ShowMainForm is off) and runs the event
+    // loop until the main form is closed (or Terminate); then fires
+    // OnDestroy of every form the application owns, the last created
+    // first, and destroys them.
     void Run();
+    // Off: Run leaves the main form hidden (a tray program's main form).
+    bool ShowMainForm = true;
     // Ends Run's event loop at the next turn.
     void Terminate();
     bool Terminated() const { return FTerminated; }

@@ -105,3 +105,7 @@ struct TPoint {
 };
 // The pointer's position on the screen.
 bool GetCursorPos(TPoint* Point);
+
+// Brings the application's last active window (an open modal dialog, if
+// any) to the foreground; nothing when no window of it shows.
+void BringApplicationToFront();

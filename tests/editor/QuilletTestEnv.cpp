@@ -15,6 +15,7 @@
 #include "editor/UnitGlobal.h"
 #include "platform/FilePath.h"
 #include "platform/Registry.h"
+#include "tests/common/PalmStandIn.h"
 
 namespace fs = std::filesystem;
 
@@ -53,16 +54,7 @@ void TQuilletRun::TearDown() {
     fs::remove_all(Dir, Ec);
 }
 
-void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) {
-    const std::string Core = Dir + "core";
-    fs::create_directories(Core);
-    RegSetStringValue(std::string(Root) + "\\Pilot Desktop\\Core", "Path", Core);
-    if (!Libraries) return;
-    // The stand-in's libraries are built beside the test program.
-    const std::string Built = ExtractFilePath(ProgramFileName());
-    for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"})
-        fs::create_symlink(Built + Lib, Dir + Lib);
-}
+void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) { InstallPalmStandIn(Dir, Root, Libraries); }
 
 int TQuilletRun::Run(const std::function<void(Quillet::TFormMainQuillet&)>& Steps, std::vector<std::string> Args) {
     Quillet::OnQuilletStarted = [this, &Steps] {

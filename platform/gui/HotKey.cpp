@@ -1,0 +1,249 @@
+#include "platform/gui/HotKey.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+
+#include "platform/gui/Controls.h"
+
+#ifdef QUILLET_HAVE_XCB
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+struct TEntry {
+    THotKeyEntry Key;
+    // What the X server was asked to grab for it.
+    std::vector<uint8_t> KeyCodes;
+    uint16_t XModifiers = 0;
+};
+
+std::vector<TEntry>& Table() {
+    static std::vector<TEntry> Entries;
+    return Entries;
+}
+
+#ifdef QUILLET_HAVE_XCB
+
+xcb_connection_t* XConnection() {
+    auto* App = qGuiApp;
+    if (!App) return nullptr;
+    auto* X11 = App->nativeInterface<QNativeInterface::QX11Application>();
+    return X11 ? X11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* C) { return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root; }
+
+// The X key symbol of a virtual-key code, or 0 when it has none here.
+uint32_t KeySymOf(uint32_t Vk) {
+    if (Vk >= 'A' && Vk <= 'Z') return XK_a + (Vk - 'A');
+    if (Vk >= '0' && Vk <= '9') return XK_0 + (Vk - '0');
+    if (Vk >= VK_F1 && Vk <= VK_F12) return XK_F1 + (Vk - VK_F1);
+    if (Vk >= VK_NUMPAD0 && Vk <= VK_NUMPAD0 + 9) return XK_KP_0 + (Vk - VK_NUMPAD0);
+    switch (Vk) {
+        case VK_BACK: return XK_BackSpace;
+        case VK_TAB: return XK_Tab;
+        case VK_RETURN: return XK_Return;
+        case VK_ESCAPE: return XK_Escape;
+        case VK_SPACE: return XK_space;
+        case VK_PRIOR: return XK_Prior;
+        case VK_NEXT: return XK_Next;
+        case VK_END: return XK_End;
+        case VK_HOME: return XK_Home;
+        case VK_LEFT: return XK_Left;
+        case VK_UP: return XK_Up;
+        case VK_RIGHT: return XK_Right;
+        case VK_DOWN: return XK_Down;
+        case VK_INSERT: return XK_Insert;
+        case VK_DELETE: return XK_Delete;
+        default: return 0;
+    }
+}
+
+// The modifier bit that carries the key symbol Sym (Alt_L, Num_Lock), from
+// the server's modifier map; Fallback when no modifier holds it.
+uint16_t ModifierMaskOf(xcb_connection_t* C, xcb_key_symbols_t* Syms, uint32_t Sym, uint16_t Fallback) {
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms, Sym), &std::free);
+    if (!Codes) return Fallback;
+    std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> Map(
+        xcb_get_modifier_mapping_reply(C, xcb_get_modifier_mapping(C), nullptr), &std::free);
+    if (!Map) return Fallback;
+    const xcb_keycode_t* Mods = xcb_get_modifier_mapping_keycodes(Map.get());
+    const int PerMod = Map->keycodes_per_modifier;
+    for (int Mod = 0; Mod < 8; ++Mod)
+        for (int i = 0; i < PerMod; ++i)
+            for (const xcb_keycode_t* K = Codes.get(); *K != XCB_NO_SYMBOL; ++K)
+                if (Mods[Mod * PerMod + i] == *K) return static_cast<uint16_t>(1u << Mod);
+    return Fallback;
+}
+
+struct TXKeys {
+    uint16_t Alt = XCB_MOD_MASK_1, NumLock = XCB_MOD_MASK_2;
+};
+
+// The lock modifiers that must not matter: each grab is made with every
+// combination of them.
+std::vector<uint16_t> LockCombinations(const TXKeys& K) {
+    return {0, XCB_MOD_MASK_LOCK, K.NumLock, static_cast<uint16_t>(XCB_MOD_MASK_LOCK | K.NumLock)};
+}
+
+TXKeys& XKeys() {
+    static TXKeys Keys;
+    return Keys;
+}
+
+void UngrabX(const TEntry& E) {
+    xcb_connection_t* C = XConnection();
+    if (!C) return;
+    for (uint8_t Code : E.KeyCodes)
+        for (uint16_t Lock : LockCombinations(XKeys()))
+            xcb_ungrab_key(C, Code, RootWindow(C), static_cast<uint16_t>(E.XModifiers | Lock));
+    xcb_flush(C);
+}
+
+// Delivers a grabbed key's press as WM_HOTKEY to its window.
+class THotKeyFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+        if (Type != "xcb_generic_event_t") return false;
+        auto* Ev = static_cast<xcb_generic_event_t*>(Message);
+        if ((Ev->response_type & 0x7F) != XCB_KEY_PRESS) return false;
+        auto* Key = reinterpret_cast<xcb_key_press_event_t*>(Ev);
+        const uint16_t Ignored = static_cast<uint16_t>(XCB_MOD_MASK_LOCK | XKeys().NumLock);
+        const uint16_t State = Key->state & static_cast<uint16_t>(~Ignored) & 0xFF;
+        for (const TEntry& E : Table()) {
+            if (E.XModifiers != State) continue;
+            if (std::find(E.KeyCodes.begin(), E.KeyCodes.end(), Key->detail) == E.KeyCodes.end()) continue;
+            PostMessageToWindow(E.Key.Window, WM_HOTKEY, static_cast<uintptr_t>(E.Key.Id),
+                                static_cast<intptr_t>((E.Key.Vk << 16) | E.Key.Modifiers));
+            return true;
+        }
+        return false;
+    }
+};
+
+// Grabs Vk with Modifiers on the root window; fills E's key codes and X
+// modifiers. False (with nothing left grabbed) when the key has no code or
+// another client holds a combination.
+bool GrabX(TEntry& E) {
+    xcb_connection_t* C = XConnection();
+    const uint32_t Sym = KeySymOf(E.Key.Vk);
+    if (!C || !Sym) return false;
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> Syms(xcb_key_symbols_alloc(C),
+                                                                              &xcb_key_symbols_free);
+    if (!Syms) return false;
+    XKeys().Alt = ModifierMaskOf(C, Syms.get(), XK_Alt_L, XCB_MOD_MASK_1);
+    XKeys().NumLock = ModifierMaskOf(C, Syms.get(), XK_Num_Lock, XCB_MOD_MASK_2);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms.get(), Sym),
+                                                               &std::free);
+    if (!Codes) return false;
+    for (const xcb_keycode_t* K = Codes.get(); *K != XCB_NO_SYMBOL; ++K) E.KeyCodes.push_back(*K);
+    if (E.KeyCodes.empty()) return false;
+    E.XModifiers = 0;
+    if (E.Key.Modifiers & MOD_SHIFT) E.XModifiers |= XCB_MOD_MASK_SHIFT;
+    if (E.Key.Modifiers & MOD_CONTROL) E.XModifiers |= XCB_MOD_MASK_CONTROL;
+    if (E.Key.Modifiers & MOD_ALT) E.XModifiers |= XKeys().Alt;
+
+    // Tests make one application after another: each needs the filter.
+    static THotKeyFilter Filter;
+    static QPointer<QCoreApplication> FilteredApp;
+    if (FilteredApp != QCoreApplication::instance()) {
+        FilteredApp = QCoreApplication::instance();
+        FilteredApp->installNativeEventFilter(&Filter);
+    }
+    bool Refused = false;
+    const xcb_window_t Root = RootWindow(C);
+    for (uint8_t Code : E.KeyCodes)
+        for (uint16_t Lock : LockCombinations(XKeys())) {
+            const xcb_void_cookie_t Cookie =
+                xcb_grab_key_checked(C, 1, Root, static_cast<uint16_t>(E.XModifiers | Lock), Code,
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t* Err = xcb_request_check(C, Cookie)) {
+                std::free(Err);
+                Refused = true;
+            }
+        }
+    if (Refused) {
+        UngrabX(E);
+        E.KeyCodes.clear();
+        return false;
+    }
+    return true;
+}
+
+#else
+
+bool GrabX(TEntry&) { return false; }
+void UngrabX(const TEntry&) {}
+
+#endif
+
+bool Grab(TEntry& E) {
+    if (HotKeySeam().Grab) return HotKeySeam().Grab(E.Key.Modifiers, E.Key.Vk);
+    return GrabX(E);
+}
+
+void Ungrab(const TEntry& E) {
+    if (HotKeySeam().Grab) {
+        if (HotKeySeam().Ungrab) HotKeySeam().Ungrab(E.Key.Modifiers, E.Key.Vk);
+        return;
+    }
+    UngrabX(E);
+}
+
+}  // namespace
+
+THotKeySeam& HotKeySeam() {
+    static THotKeySeam Seam;
+    return Seam;
+}
+
+bool RegisterHotKey(HWND Window, int Id, uint32_t Modifiers, uint32_t Vk) {
+    if (!Window) return false;
+    auto& T = Table();
+    if (std::any_of(T.begin(), T.end(), [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; }))
+        return false;
+    // One combination serves one hot key in the process, as on Windows.
+    if (std::any_of(T.begin(), T.end(),
+                    [&](const TEntry& E) { return E.Key.Modifiers == Modifiers && E.Key.Vk == Vk; }))
+        return false;
+    TEntry E;
+    E.Key = {Window, Id, Modifiers, Vk};
+    if (!Grab(E)) return false;
+    T.push_back(std::move(E));
+    return true;
+}
+
+bool UnregisterHotKey(HWND Window, int Id) {
+    auto& T = Table();
+    const auto It =
+        std::find_if(T.begin(), T.end(), [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; });
+    if (It == T.end()) return false;
+    Ungrab(*It);
+    T.erase(It);
+    return true;
+}
+
+std::vector<THotKeyEntry> RegisteredHotKeys() {
+    std::vector<THotKeyEntry> Out;
+    for (const TEntry& E : Table()) Out.push_back(E.Key);
+    return Out;
+}
+
+bool PressRegisteredHotKey(uint32_t Modifiers, uint32_t Vk) {
+    for (const TEntry& E : Table())
+        if (E.Key.Modifiers == Modifiers && E.Key.Vk == Vk) {
+            PostMessageToWindow(E.Key.Window, WM_HOTKEY, static_cast<uintptr_t>(E.Key.Id),
+                                static_cast<intptr_t>((Vk << 16) | Modifiers));
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,269 @@
+#include "tray/UnitMain.h"
+
+#include "palmout/AutoInst.h"
+#include "platform/FilePath.h"
+#include "platform/IniFiles.h"
+#include "platform/Registry.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/HotKey.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/SingleInstance.h"
+#include "tray/UnitGlobal.h"
+#include "tray/UnitPref.h"
+#include "tray/UnitView.h"
+
+namespace Tarnwell {
+
+TFormTarnwellMain* FormTarnwellMain = nullptr;
+
+namespace {
+
+// The picture of the form and of its tray icon (tray/res/make_icons.py).
+constexpr char kIconResource[] = ":/tray/Tarnwell.png";
+
+// The settings file's sections and keys.
+constexpr char kSecWindow[] = "Window";
+constexpr char kSecUser[] = "User";
+constexpr char kSecDB[] = "DB";
+constexpr char kSecDOC[] = "DOC";
+constexpr char kSecGlobal[] = "Global";
+
+// The Palm Desktop's folder: the value "Path" of this key, below
+// "Software\U.S. Robotics" and, failing that, "Software\Palm Computing"
+// (the roots the start-up test and the bridge accept).
+constexpr char kCoreKey[] = "Pilot Desktop\\Core";
+
+// The install folder's name below a user's folder. The Palm Desktop
+// spells it "INSTALL" or "Install"; on a case-sensitive file system the
+// one that exists is opened, "Install" (the stand-in's) when neither does.
+constexpr const char* kInstallFolderNames[] = {"Install", "INSTALL"};
+
+// The value Name of HKEY_CURRENT_USER\Path, whole however long; empty when
+// the key or the value is missing.
+std::string ReadRegString(const std::string& Path, const char* Name) {
+    HKEY Key = nullptr;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, Path.c_str(), &Key) != ERROR_SUCCESS) return {};
+    std::string Buf(256, '\0');
+    uint32_t Size = static_cast<uint32_t>(Buf.size());
+    long R = RegQueryStringValueA(Key, Name, Buf.data(), &Size);
+    if (R == ERROR_MORE_DATA) {
+        Buf.assign(Size, '\0');
+        Size = static_cast<uint32_t>(Buf.size());
+        R = RegQueryStringValueA(Key, Name, Buf.data(), &Size);
+    }
+    RegCloseKey(Key);
+    if (R != ERROR_SUCCESS) return {};
+    return std::string(Buf.c_str());
+}
+
+}  // namespace
+
+TFormTarnwellMain::TFormTarnwellMain(TComponent* Owner)
+    : TForm(Owner),
+      TrayIconMain(this),
+      PopupMenuMain(this),
+      MenuView(this),
+      MenuInstDir(this),
+      N1(this),
+      MenuPref(this),
+      MenuExit(this) {
+    SetName(kMainFormClassName + 1);  // "FormTarnwellMain"
+    SetCaption("Tarnwell");
+    SetBounds(190, 135, 171, 88);
+    SetIconFile(kIconResource);
+
+    // "ﾃｷｽﾄ内容を確認する..."
+    MenuView.SetCaption("\xc3\xb7\xbd\xc4\x93\xe0\x97\x65\x82\xf0\x8a\x6d\x94\x46\x82\xb7\x82\xe9...");
+    // "ｲﾝｽﾄｰﾙﾃﾞｨﾚｸﾄﾘを開く"
+    MenuInstDir.SetCaption("\xb2\xdd\xbd\xc4\xb0\xd9\xc3\xde\xa8\xda\xb8\xc4\xd8\x82\xf0\x8a\x4a\x82\xad");
+    N1.SetCaption("-");
+    MenuPref.SetCaption("\x90\xdd\x92\xe8...");  // "設定..."
+    MenuExit.SetCaption("\x8f\x49\x97\xb9");       // "終了"
+    for (TMenuItem* Item : {&MenuView, &MenuInstDir, &N1, &MenuPref, &MenuExit}) PopupMenuMain.Items.Add(*Item);
+    MenuView.OnClick = [this](TObject* S) { MenuViewClick(S); };
+    MenuInstDir.OnClick = [this](TObject* S) { MenuInstDirClick(S); };
+    MenuPref.OnClick = [this](TObject* S) { MenuPrefClick(S); };
+    MenuExit.OnClick = [this](TObject* S) { MenuExitClick(S); };
+    PopupMenuMain.OnPopup = [this](TObject* S) { PopupMenuMainPopup(S); };
+
+    // The icon as the form's stream gives it: tip "Tarnwell", not yet
+    // visible (FormCreate puts it up).
+    TrayIconMain.ReadState();
+    TrayIconMain.Icon().LoadFromFile(kIconResource);
+    TrayIconMain.SetRBPopupMenu(&PopupMenuMain);
+    TrayIconMain.SetTipHelp("Tarnwell");
+    TrayIconMain.OnClick = [this](TObject* S) { TrayIconMainClick(S); };
+    TrayIconMain.OnDblClick = [this](TObject* S) { TrayIconMainDblClick(S); };
+    TrayIconMain.Loaded();
+
+    OnCreate = [this](TObject* S) { FormCreate(S); };
+    // The close request is where FormClose runs: when writing the settings
+    // fails, the form stays open and the program keeps running.
+    OnCloseQuery = [this](TObject* S, bool& CanClose) {
+        CanClose = true;
+        FormClose(S);
+    };
+    OnDestroy = [this](TObject* S) { FormDestroy(S); };
+    // A second start finds this window by the form's class name.
+    RegisterWindowClass(kMainFormClassName, Window());
+}
+
+TFormTarnwellMain::~TFormTarnwellMain() {
+    RegisterWindowClass(kMainFormClassName, nullptr);
+    UnregisterHotKey(Handle(), DocHotKeyID);
+    if (Application) Application->OnIdle = nullptr;
+    if (FormTarnwellMain == this) FormTarnwellMain = nullptr;
+}
+
+void TFormTarnwellMain::FormCreate(TObject*) {
+    try {
+        TrayIconMain.SetVisible(true);
+    } catch (const ENotifyIconError&) {
+        // No tray entry: the tool is still reached through its hot key.
+    }
+    Application->OnIdle = [this](TObject* Sender, bool& Done) { ApplicationIdle(Sender, Done); };
+    TrayIconMain.SetTipHelp(kTipText);
+    // A DllError leaves here: the settings are then neither read nor
+    // (at close) written, and no hot key is registered.
+    FUserData = std::make_unique<TUserData>(ProgramDir());
+    UserData = FUserData.get();
+    LoadSettings();
+    FSettingsLoaded = true;
+    if (!TrayIconMain.Visible()) {
+        try {
+            TrayIconMain.SetVisible(true);
+        } catch (const ENotifyIconError&) {
+        }
+    }
+    if (!HotKeyText.empty()) RegisterDocHotKey(TextToShortCut(HotKeyText));
+}
+
+void TFormTarnwellMain::FormClose(TObject*) {
+    if (FSettingsLoaded) SaveSettings();
+}
+
+void TFormTarnwellMain::FormDestroy(TObject*) {
+    UserData = nullptr;
+    FUserData.reset();
+    // Removed whatever HotKeyText says now: a key registered at start and
+    // cleared since must not outlive the program either.
+    UnregisterHotKey(Handle(), DocHotKeyID);
+}
+
+void TFormTarnwellMain::ApplicationIdle(TObject*, bool&) {
+    if (FormView) {
+        TFormView& V = *FormView;
+        V.ToolButtonUndo.SetEnabled(V.RichEditView.CanUndo());
+        V.ToolButtonPaste.SetEnabled(Clipboard().HasText());
+        const bool Selected = V.RichEditView.SelLength() > 0;
+        V.ToolButtonCut.SetEnabled(Selected);
+        V.ToolButtonCopy.SetEnabled(Selected);
+        V.PopupUndo.SetEnabled(V.ToolButtonUndo.Enabled());
+        V.PopupPaste.SetEnabled(V.ToolButtonPaste.Enabled());
+        V.PopupCut.SetEnabled(V.ToolButtonCut.Enabled());
+        V.PopupCopy.SetEnabled(V.ToolButtonCopy.Enabled());
+        MenuView.SetEnabled(!V.Visible());
+    }
+    if (FormPref) MenuPref.SetEnabled(!FormPref->Visible());
+}
+
+bool TFormTarnwellMain::LoadSettings() {
+    TIniFile Ini(ProgramFileWithExt(".INI"));
+    SetTop(Ini.ReadInteger(kSecWindow, "Top", Top()));
+    SetLeft(Ini.ReadInteger(kSecWindow, "Left", Left()));
+    SetWidth(Ini.ReadInteger(kSecWindow, "Width", Width()));
+    SetHeight(Ini.ReadInteger(kSecWindow, "Height", Height()));
+    InstallUserName = Ini.ReadString(kSecUser, "Name", "");
+    DBNameType = Ini.ReadInteger(kSecDB, "Name", 1);
+    CompressDoc = Ini.ReadBool(kSecDOC, "Compress", true);
+    IncludeBinary = Ini.ReadBool(kSecDOC, "Binary", false);
+    HotKeyText = Ini.ReadString(kSecGlobal, "HotKey", "");
+    return true;
+}
+
+bool TFormTarnwellMain::SaveSettings() {
+    TIniFile Ini(ProgramFileWithExt(".INI"));
+    Ini.WriteInteger(kSecWindow, "Top", Top());
+    Ini.WriteInteger(kSecWindow, "Left", Left());
+    Ini.WriteInteger(kSecWindow, "Width", Width());
+    Ini.WriteInteger(kSecWindow, "Height", Height());
+    Ini.WriteString(kSecUser, "Name", InstallUserName);
+    Ini.WriteInteger(kSecDB, "Name", DBNameType);
+    Ini.WriteBool(kSecDOC, "Compress", CompressDoc);
+    Ini.WriteBool(kSecDOC, "Binary", IncludeBinary);
+    Ini.WriteString(kSecGlobal, "HotKey", HotKeyText);
+    return true;
+}
+
+void TFormTarnwellMain::RegisterDocHotKey(TShortCut ShortCut) {
+    const uint32_t Key = ShortCut & 0xFF;
+    UnregisterHotKey(Handle(), DocHotKeyID);
+    uint32_t Modifiers = 0;
+    if (ShortCut & scShift) Modifiers += MOD_SHIFT;
+    if (ShortCut & scAlt) Modifiers += MOD_ALT;
+    if (ShortCut & scCtrl) Modifiers += MOD_CONTROL;
+    // Text that names no key gives no hot key at all.
+    if (Key != 0) RegisterHotKey(Handle(), DocHotKeyID, Modifiers, Key);
+}
+
+std::string TFormTarnwellMain::GetDesktopCorePath() {
+    for (const char* Root : {"Software\\U.S. Robotics", "Software\\Palm Computing"}) {
+        if (!RegKeyOpens((std::string(Root) + "\\" + kCoreKey).c_str())) continue;
+        return ReadRegString(std::string(Root) + "\\" + kCoreKey, "Path");
+    }
+    return {};
+}
+
+void TFormTarnwellMain::WMHotKey(TMessage& Message) {
+    if (Message.WParam == static_cast<uintptr_t>(DocHotKeyID)) TrayIconMainDblClick(this);
+}
+
+void TFormTarnwellMain::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_HOTKEY) WMHotKey(Message);
+}
+
+void TFormTarnwellMain::PopupMenuMainPopup(TObject*) {
+    if (FormView && !FormView->Visible()) MenuView.SetEnabled(Clipboard().HasText());
+}
+
+void TFormTarnwellMain::MenuViewClick(TObject*) {
+    if (FormView) FormView->ShowModal();
+}
+
+void TFormTarnwellMain::MenuPrefClick(TObject*) {
+    if (!FormPref || FormPref->ShowModal() != mrOk) return;
+    if (!HotKeyText.empty()) RegisterDocHotKey(TextToShortCut(HotKeyText));
+    else UnregisterHotKey(Handle(), DocHotKeyID);
+}
+
+void TFormTarnwellMain::MenuInstDirClick(TObject*) {
+    if (!UserData) {
+        ErrorBox(kMsgNoBridge, Application->Title());
+        return;
+    }
+    const int Index = FormPref ? FormPref->AutoInstallComboBox.ItemIndex() : -1;
+    if (Index < 0) {
+        // No user chosen: there is no install folder to open.
+        ShowMessage(kMsgNoInstallUser);
+        return;
+    }
+    const std::string Dir = UserData->GetUserDirectory(Index);
+    const std::string Base = GetDesktopCorePath() + "/" + Dir + "/";
+    std::string Folder = Base + kInstallFolderNames[0] + "/";
+    for (const char* Name : kInstallFolderNames)
+        if (DirectoryExists(Base + Name)) {
+            Folder = Base + Name + "/";
+            break;
+        }
+    OpenFolder(Folder);
+}
+
+void TFormTarnwellMain::TrayIconMainClick(TObject*) {
+    // The main form stays hidden; an open dialog comes forward.
+    BringApplicationToFront();
+}
+
+void TFormTarnwellMain::MenuExitClick(TObject*) { Close(); }
+
+}  // namespace Tarnwell
