@@ -1,0 +1,281 @@
+// The tray tool's start-up, settings file, hot key and tray menu, each
+// test running the whole program offscreen (TTarnwellRun).
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <algorithm>
+#include <sstream>
+
+#include "palmout/AutoInst.h"
+#include "platform/FilePath.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/SingleInstance.h"
+#include "tests/common/PalmStandIn.h"
+#include "tests/tray/TarnwellTestEnv.h"
+#include "tray/UnitGlobal.h"
+#include "tray/UnitMain.h"
+
+using namespace Tarnwell;
+
+namespace {
+
+// "PalmDesktopが正しくインストールされていません！"
+constexpr char kNoPalmDesktop[] =
+    "PalmDesktop\x82\xaa\x90\xb3\x82\xb5\x82\xad\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb3\x82\xea"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x49";
+
+// "Section/Key=Value" for every key line of an INI text, in file order.
+std::vector<std::string> IniKeys(const std::string& Text) {
+    std::vector<std::string> Out;
+    std::istringstream In(Text);
+    std::string Line, Section;
+    while (std::getline(In, Line)) {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        if (Line.empty()) continue;
+        if (Line.front() == '[') Section = Line.substr(1, Line.size() - 2);
+        else Out.push_back(Section + "/" + Line);
+    }
+    return Out;
+}
+
+std::string Settings(int Top, int Left, int Width, int Height, const std::string& User, int DBName, int Compress,
+                     int Binary, const std::string& HotKey) {
+    std::ostringstream S;
+    S << "[Window]\r\nTop=" << Top << "\r\nLeft=" << Left << "\r\nWidth=" << Width << "\r\nHeight=" << Height
+      << "\r\n\r\n[User]\r\nName=" << User << "\r\n\r\n[DB]\r\nName=" << DBName << "\r\n\r\n[DOC]\r\nCompress="
+      << Compress << "\r\nBinary=" << Binary << "\r\n\r\n[Global]\r\nHotKey=" << HotKey << "\r\n";
+    return S.str();
+}
+
+using TarnwellMain = TTarnwellRun;
+
+TEST_F(TarnwellMain, WithoutAPalmDesktopKeyShowsTheErrorAndEnds) {
+    WriteSettings("[DB]\r\nName=2\r\n");
+    const std::string Stored = ReadFileOrEmpty(SettingsFile);
+    EXPECT_EQ(Run([](TFormTarnwellMain&) {}), 1);
+    EXPECT_FALSE(Started);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Kind, mkSystemError);
+    EXPECT_EQ(Boxes[0].Text, kNoPalmDesktop);
+    EXPECT_EQ(Boxes[0].Text.size(), 47u);
+    EXPECT_EQ(Boxes[0].Caption, "Tarnwell");
+    EXPECT_EQ(ReadFileOrEmpty(SettingsFile), Stored);
+    EXPECT_TRUE(TrayCalls.empty());
+    // No mutex was made: the next start is not taken for a second one.
+    EXPECT_EQ(OpenMutexA(kInstanceMutexName), nullptr);
+}
+
+TEST_F(TarnwellMain, StartsHiddenInTheTrayWithTheBridgeAndDefaults) {
+    InstallStandIn("Software\\U.S. Robotics", true, {"Taro"});
+    bool Checked = false;
+    EXPECT_EQ(Run([&](TFormTarnwellMain& F) {
+                  Checked = true;
+                  EXPECT_FALSE(F.Window()->isVisible());
+                  EXPECT_EQ(Application->Title(), "Tarnwell");
+                  EXPECT_EQ(F.Caption(), "Tarnwell");
+                  ASSERT_NE(UserData, nullptr);
+                  EXPECT_EQ(UserData->GetUserCount(), 1);
+                  EXPECT_TRUE(static_cast<bool>(Application->OnIdle));
+                  EXPECT_EQ(DBNameType, 1);
+                  EXPECT_TRUE(CompressDoc);
+                  EXPECT_FALSE(IncludeBinary);
+                  EXPECT_EQ(InstallUserName, "");
+                  EXPECT_EQ(HotKeyText, "");
+                  EXPECT_TRUE(RegisteredHotKeys().empty());
+                  EXPECT_TRUE(F.TrayIconMain.Visible());
+                  EXPECT_TRUE(F.TrayIconMain.Added());
+                  EXPECT_EQ(F.TrayIconMain.RBPopupMenu(), &F.PopupMenuMain);
+                  EXPECT_EQ(F.PopupMenuMain.Items.Count(), 5);
+                  // The instance mutex is held while the program runs.
+                  HANDLE Other = OpenMutexA(kInstanceMutexName);
+                  EXPECT_NE(Other, nullptr);
+                  CloseHandle(Other);
+              }),
+              0);
+    EXPECT_TRUE(Checked);
+    EXPECT_TRUE(Boxes.empty());
+    // The tray saw the form's tip first, then the version's, then the end.
+    ASSERT_EQ(TrayCalls.size(), 3u);
+    EXPECT_EQ(TrayCalls[0].Message, NIM_ADD);
+    EXPECT_EQ(TrayCalls[0].Tip(), "Tarnwell");
+    EXPECT_EQ(TrayCalls[1].Message, NIM_MODIFY);
+    EXPECT_EQ(TrayCalls[1].Tip(), kTipText);
+    EXPECT_EQ(TrayCalls[2].Message, NIM_DELETE);
+    EXPECT_EQ(UserData, nullptr);
+    EXPECT_EQ(OpenMutexA(kInstanceMutexName), nullptr);
+}
+
+TEST_F(TarnwellMain, TheFirstExitWritesAllNineKeysInOrder) {
+    InstallStandIn();
+    Run([](TFormTarnwellMain&) {});
+    EXPECT_EQ(IniKeys(ReadFileOrEmpty(SettingsFile)),
+              (std::vector<std::string>{"Window/Top=135", "Window/Left=190", "Window/Width=171", "Window/Height=88",
+                                        "User/Name=", "DB/Name=1", "DOC/Compress=1", "DOC/Binary=0",
+                                        "Global/HotKey="}));
+}
+
+TEST_F(TarnwellMain, WritesBackWhatItReadAlsoOddValues) {
+    struct Case {
+        int DBName;
+        int Compress;
+    };
+    // A naming scheme outside 1 to 3 stays as it was; Booleans come back
+    // as 1 and 0.
+    for (const Case C : {Case{0, 5}, Case{7, 0}, Case{-2, 1}, Case{3, -1}}) {
+        SCOPED_TRACE(C.DBName);
+        InstallStandIn();
+        WriteSettings(Settings(10, 20, 300, 200, "\x91\xbe\x98\x59", C.DBName, C.Compress, 1, "Ctrl+Alt+D"));
+        Run([&](TFormTarnwellMain& F) {
+            EXPECT_FALSE(F.Window()->isVisible());
+            EXPECT_EQ(F.Top(), 10);
+            EXPECT_EQ(DBNameType, C.DBName);
+            EXPECT_EQ(CompressDoc, C.Compress != 0);
+            EXPECT_TRUE(IncludeBinary);
+            EXPECT_EQ(InstallUserName, "\x91\xbe\x98\x59");  // 太郎
+        });
+        EXPECT_EQ(ReadFileOrEmpty(SettingsFile),
+                  Settings(10, 20, 300, 200, "\x91\xbe\x98\x59", C.DBName, C.Compress != 0, 1, "Ctrl+Alt+D"));
+        ::unlink((Dir + "registry").c_str());
+        for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"}) ::unlink((Dir + Lib).c_str());
+        ResetGlobals();
+    }
+}
+
+TEST_F(TarnwellMain, RegistersTheHotKeyAtStartAndRemovesItAtTheEnd) {
+    InstallStandIn();
+    WriteSettings("[Global]\r\nHotKey=Ctrl+Alt+D\r\n");
+    Run([&](TFormTarnwellMain& F) {
+        const auto Keys = RegisteredHotKeys();
+        ASSERT_EQ(Keys.size(), 1u);
+        EXPECT_EQ(Keys[0].Window, F.Handle());
+        EXPECT_EQ(Keys[0].Id, 101);
+        EXPECT_EQ(Keys[0].Modifiers, MOD_CONTROL | MOD_ALT);
+        EXPECT_EQ(Keys[0].Vk, static_cast<uint32_t>('D'));
+        EXPECT_EQ(Grabs.size(), 1u);
+    });
+    EXPECT_TRUE(RegisteredHotKeys().empty());
+    EXPECT_TRUE(Grabs.empty());
+}
+
+TEST_F(TarnwellMain, ARefusedHotKeyOrTrayEntryIsNotReported) {
+    InstallStandIn();
+    WriteSettings("[Global]\r\nHotKey=Shift+F5\r\n");
+    GrabAccepts = false;
+    TrayAccepts = false;
+    bool Ran = false;
+    Run([&](TFormTarnwellMain& F) {
+        Ran = true;
+        EXPECT_TRUE(RegisteredHotKeys().empty());
+        EXPECT_FALSE(F.TrayIconMain.Added());
+        EXPECT_NE(UserData, nullptr);  // the creation went on past both
+    });
+    EXPECT_TRUE(Ran);
+    EXPECT_TRUE(Boxes.empty());
+    const auto Keys = IniKeys(ReadFileOrEmpty(SettingsFile));
+    EXPECT_NE(std::find(Keys.begin(), Keys.end(), "Global/HotKey=Shift+F5"), Keys.end());
+    EXPECT_EQ(Keys.size(), 9u);
+}
+
+TEST_F(TarnwellMain, OnlyItsOwnHotKeyIdRunsTheCommand) {
+    InstallStandIn();
+    int Runs = 0;
+    Run([&](TFormTarnwellMain& F) {
+        // The command itself is the clipboard-to-DOC command; here only its
+        // trigger counts: with no text on the clipboard it shows one box.
+        const size_t Before = Boxes.size();
+        SendMessageToWindow(F.Handle(), WM_HOTKEY, 102, 0);
+        EXPECT_EQ(Boxes.size(), Before);
+        SendMessageToWindow(F.Handle(), WM_HOTKEY, 101, 0);
+        Runs = static_cast<int>(Boxes.size() - Before);
+    });
+    EXPECT_LE(Runs, 1);
+}
+
+TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder) {
+    InstallStandIn("Software\\U.S. Robotics", false);  // no libraries
+    const std::string Stored = Settings(1, 2, 3, 4, "x", 2, 0, 0, "Ctrl+Q");
+    WriteSettings(Stored);
+    bool Ran = false;
+    Run([&](TFormTarnwellMain& F) {
+        Ran = true;
+        ASSERT_EQ(Boxes.size(), 1u);  // the bridge's error, from FormCreate
+        EXPECT_EQ(Boxes[0].Caption, "Tarnwell");
+        EXPECT_EQ(UserData, nullptr);
+        EXPECT_FALSE(F.SettingsLoaded());
+        EXPECT_TRUE(RegisteredHotKeys().empty());
+        EXPECT_TRUE(F.TrayIconMain.Added());  // still in the tray
+        F.MenuInstDir.Click();
+        ASSERT_EQ(Boxes.size(), 2u);
+        EXPECT_EQ(Boxes[1].Text, kMsgNoBridge);
+    });
+    EXPECT_TRUE(Ran);
+    EXPECT_EQ(ReadFileOrEmpty(SettingsFile), Stored);
+}
+
+TEST_F(TarnwellMain, AnUnwritableSettingsFileKeepsTheProgramRunning) {
+    InstallStandIn();
+    WriteSettings("[DB]\r\nName=2\r\n");
+    bool StillRunning = false;
+    Run([&](TFormTarnwellMain& F) {
+        ::chmod(SettingsFile.c_str(), 0444);
+        F.MenuExit.Click();
+        StillRunning = !Application->Terminated();
+        EXPECT_EQ(Boxes.size(), 1u);
+        ::chmod(SettingsFile.c_str(), 0644);
+    });
+    EXPECT_TRUE(StillRunning);
+    EXPECT_EQ(IniKeys(ReadFileOrEmpty(SettingsFile)).size(), 9u);
+}
+
+TEST_F(TarnwellMain, ReadsTheCoreFolderFromEitherRoot) {
+    InstallStandIn("Software\\Palm Computing");
+    Run([&](TFormTarnwellMain& F) { EXPECT_EQ(F.GetDesktopCorePath(), Dir + "core"); });
+    ::unlink((Dir + "registry").c_str());
+    InstallPalmStandIn(Dir + "other-", "Software\\U.S. Robotics", false);
+    Run([&](TFormTarnwellMain& F) { EXPECT_EQ(F.GetDesktopCorePath(), Dir + "other-core"); });
+}
+
+TEST_F(TarnwellMain, ASecondStartCallsTheFirstForwardAndEndsSilently) {
+    InstallStandIn();
+    const std::string Program = ExtractFilePath(ProgramFileName()) + "Tarnwell";
+    ASSERT_TRUE(FileExists(Program));
+    int Code = -1;
+    QString Output;
+    int Answered = -1;
+    Run([&](TFormTarnwellMain&) {
+        const int Before = ForegroundRequestsAnswered();
+        QProcess Second;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert("QT_QPA_PLATFORM", "offscreen");
+        Second.setProcessEnvironment(Env);
+        Second.setProcessChannelMode(QProcess::MergedChannels);
+        Second.start(QString::fromStdString(Program), {});
+        ASSERT_TRUE(Second.waitForFinished(20000));
+        Code = Second.exitCode();
+        Output = QString::fromUtf8(Second.readAll());
+        // The first instance answers from its message loop.
+        for (int i = 0; i < 50 && ForegroundRequestsAnswered() == Before; ++i) QTest::qWait(20);
+        Answered = ForegroundRequestsAnswered() - Before;
+    });
+    EXPECT_EQ(Code, 0);
+    EXPECT_FALSE(Output.contains("Palm")) << Output.toStdString();
+    EXPECT_EQ(Answered, 1);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TarnwellMain, AHeldMutexEndsTheStartBeforeAnyForm) {
+    InstallStandIn();
+    HANDLE Held = CreateMutexA(kInstanceMutexName);
+    ASSERT_NE(Held, nullptr);
+    EXPECT_EQ(Run([](TFormTarnwellMain&) {}), 0);
+    CloseHandle(Held);
+    EXPECT_FALSE(Started);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(TrayCalls.empty());
+    EXPECT_FALSE(NativeFileExists(SettingsFile));
+}
+
+}  // namespace
