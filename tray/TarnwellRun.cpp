@@ -5,6 +5,9 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SingleInstance.h"
 #include "tray/UnitMain.h"
+#include "tray/UnitName.h"
+#include "tray/UnitPref.h"
+#include "tray/UnitView.h"
 
 namespace Tarnwell {
 
@@ -75,7 +78,9 @@ int RunTarnwell(int argc, char** argv) {
     // which the dialogs' creation relies on. Order: FormTarnwellMain,
     // FormPref, FormName, FormView.
     App.CreateForm(FormTarnwellMain);
-    // -- the dialogs' CreateForm lines go here, in that order --
+    App.CreateForm(FormPref);
+    App.CreateForm(FormName);
+    App.CreateForm(FormView);
     if (OnTarnwellStarted) OnTarnwellStarted();
     App.Run();
     FormTarnwellMain = nullptr;

@@ -21,6 +21,8 @@ inline constexpr char kMsgNoName[] =
 class TFormName : public TForm {
 public:
     explicit TFormName(TComponent* Owner);
+    // Clears FormName when it points here.
+    ~TFormName() override;
 
     // Controls in tab order.
     TLabel LabelName;    // focuses EditStryName

@@ -24,6 +24,8 @@ namespace Tarnwell {
 class TFormPref : public TForm {
 public:
     explicit TFormPref(TComponent* Owner);
+    // Clears FormPref when it points here.
+    ~TFormPref() override;
 
     // Controls in tab order.
     TButton ButtonOK;      // default button

@@ -23,6 +23,8 @@ namespace Tarnwell {
 class TFormView : public TForm {
 public:
     explicit TFormView(TComponent* Owner);
+    // Clears FormView when it points here.
+    ~TFormView() override;
 
     TToolBar ToolBarMain;
     // Separator, undo (picture 2), separator, cut (3), copy (4), paste (5).

@@ -242,11 +242,34 @@ private:
     int FUpdateCount = 0;
 };
 
+// Classes of key combinations a hot-key edit can refuse, by the modifiers
+// held with the key (the class library's THKInvalidKeys).
+enum THKInvalidKey : int {
+    hcNone = 1, hcShift = 2, hcCtrl = 4, hcAlt = 8, hcShiftCtrl = 16, hcShiftAlt = 32, hcCtrlAlt = 64,
+    hcShiftCtrlAlt = 128
+};
+using THKInvalidKeys = int;
+// Modifiers a refused combination gets in place of its own.
+enum THKModifier : int { hkShift = 1, hkCtrl = 2, hkAlt = 4, hkExt = 8 };
+using THKModifiers = int;
+
 // The hot-key edit: shows and takes a key combination.
 class THotKey : public TControl {
 public:
     explicit THotKey(TComponent* AOwner);
     TShortCut HotKey() const;
+    // Sets the value as it is (the rules below apply to typed keys only).
     void SetHotKey(TShortCut V);
     TNotifyEvent OnChange;
+
+    // Typing rules, none by default: a typed combination whose class is in
+    // InvalidKeys takes Modifiers (without hkExt) in place of its own; with
+    // no substitute modifier it is refused and the value becomes 0.
+    THKInvalidKeys InvalidKeys = 0;
+    THKModifiers Modifiers = 0;
+    // What a typed V becomes under the rules.
+    TShortCut ApplyRules(TShortCut V) const;
+
+private:
+    bool FSetting = false;  // SetHotKey is at work: its value is not ruled
 };

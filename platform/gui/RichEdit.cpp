@@ -364,6 +364,16 @@ THotKey::THotKey(TComponent* AOwner) : TControl(AOwner, new QKeySequenceEdit) {
             E->setKeySequence(QKeySequence(K[0]));
             return;
         }
+        // A refused combination is put right in place; the change fires
+        // again with what stands then.
+        if (!FSetting && !K.isEmpty()) {
+            const TShortCut Typed = FromQKeyCombination(K[0]);
+            const TShortCut Ruled = ApplyRules(Typed);
+            if (Ruled != Typed) {
+                E->setKeySequence(ToQKeySequence(Ruled));
+                return;
+            }
+        }
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
 }
@@ -375,5 +385,9 @@ TShortCut THotKey::HotKey() const {
 }
 
 void THotKey::SetHotKey(TShortCut V) {
-    if (auto* E = static_cast<QKeySequenceEdit*>(Widget())) E->setKeySequence(ToQKeySequence(V));
+    auto* E = static_cast<QKeySequenceEdit*>(Widget());
+    if (!E) return;
+    FSetting = true;
+    E->setKeySequence(ToQKeySequence(V));
+    FSetting = false;
 }
