@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/FormStyle.h"
 #include "platform/gui/HotKey.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/SingleInstance.h"
@@ -71,6 +72,7 @@ TFormTarnwellMain::TFormTarnwellMain(TComponent* Owner)
     SetName(kMainFormClassName + 1);  // "FormTarnwellMain"
     SetCaption("Tarnwell");
     SetBounds(190, 135, 171, 88);
+    SetFormStyle(*this, fsStayOnTop);
     SetIconFile(kIconResource);
 
     // "ﾃｷｽﾄ内容を確認する..."
