@@ -1,9 +1,154 @@
-// The clipboard-to-DOC command of the main form. A placeholder until the
-// command lands: it does nothing yet.
+// The clipboard-to-DOC command of the main form, and the naming pieces it
+// stands on (UnitMainDoc.h).
+#include "tray/UnitMainDoc.h"
+
+#include <cstdio>
+
+#include "palmout/AutoInst.h"
+#include "palmout/MakeDoc.h"
+#include "platform/Classes.h"
+#include "platform/FileName.h"
+#include "platform/FilePath.h"
+#include "platform/TempFolder.h"
+#include "platform/Windows.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Dialogs.h"
+#include "tray/UnitGlobal.h"
 #include "tray/UnitMain.h"
+#include "tray/UnitName.h"
+#include "tray/UnitPref.h"
 
 namespace Tarnwell {
 
-void TFormTarnwellMain::TrayIconMainDblClick(TObject* /*Sender*/) {}
+std::function<TDateTime()> DocClock;
+
+namespace {
+
+// The name of scheme 1 after the time stamp.
+constexpr char kSchemeOneTail[] = "Tarnwell";
+
+bool IsTrailByte(uint8_t B) { return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC); }
+
+// Anything at the name, a folder included, counts as taken.
+bool PathTaken(const std::string& Path) { return FileExists(Path) || DirectoryExists(Path); }
+
+// The index of the first user list item equal to Name byte for byte, or -1.
+int FindInstallUser(const std::string& Name) {
+    if (!FormPref) return -1;
+    TStrings& Items = FormPref->AutoInstallComboBox.Items();
+    for (int i = 0; i < Items.Count(); ++i)
+        if (Items[i] == Name) return i;
+    return -1;
+}
+
+// The user's install folder with its trailing "/", or empty when the
+// bridge cannot name it.
+std::string InstallFolderOf(int User) {
+    if (!UserData || User < 0) return std::string();
+    const std::string Folder = UserData->GetUserDirectory(User);
+    if (Folder.empty()) return std::string();
+    return UserData->GetCorePath() + "/" + Folder + "/Install/";
+}
+
+void RemoveFileIfThere(const std::string& Path) {
+    if (FileExists(Path)) std::remove(ToNativeFileName(Path).c_str());
+}
+
+}  // namespace
+
+std::string SchemeDocName(int Type, const TDateTime& When) {
+    if (Type != 1 && Type != 2) return std::string();
+    std::string Name = FormatDateTime("yyyymmddhhnnss", When);
+    if (Type == 1) Name += kSchemeOneTail;
+    return Name;
+}
+
+std::string DocFileBaseName(const std::string& DocName) {
+    std::string Out;
+    Out.reserve(DocName.size());
+    for (size_t i = 0; i < DocName.size(); ++i) {
+        const uint8_t B = static_cast<uint8_t>(DocName[i]);
+        if (IsDBCSLeadByte(B)) {
+            if (i + 1 < DocName.size() && IsTrailByte(static_cast<uint8_t>(DocName[i + 1]))) {
+                Out += DocName[i];
+                Out += DocName[++i];
+            } else {
+                Out += '_';  // a broken character would take the next byte with it
+            }
+        } else if (B == '/' || B == 0) {
+            Out += '_';
+        } else {
+            Out += DocName[i];
+        }
+    }
+    return Out;
+}
+
+std::string UniqueDocName(const std::string& Name, const std::function<bool(const std::string& BaseName)>& Taken) {
+    if (!Taken(DocFileBaseName(Name))) return Name;
+    for (int n = 1; n <= kMaxDocNameSuffix; ++n) {
+        const std::string Candidate = Name + "(" + std::to_string(n) + ")";
+        if (!Taken(DocFileBaseName(Candidate))) return Candidate;
+    }
+    throw Exception("No free database name for \"" + Name + "\"");
+}
+
+std::string DocTextOf(const std::string& ClipboardText) {
+    TStringList Lines;
+    Lines.SetText(ClipboardText);
+    return Lines.Text();
+}
+
+// The command, in order: a showing name prompt means a run is asking
+// already; no text on the clipboard is told; the name by the scheme (the
+// prompt may cancel silently); a free name; the database built into a
+// private folder and queued from there; the folder goes on every way out.
+// The results of the writer and of the queueing are not looked at: the
+// ready message follows whenever a user was found.
+void TFormTarnwellMain::TrayIconMainDblClick(TObject*) {
+    if (FormName && FormName->Visible()) return;
+    if (!Clipboard().HasText()) {
+        ShowMessage(kMsgNoClipText);
+        return;
+    }
+    std::string Name;
+    if (DBNameType == 3) {
+        if (!FormName || FormName->ShowModal() != mrOk) return;
+        Name = FormName->EditStryName.Text();
+    } else {
+        Name = SchemeDocName(DBNameType, DocClock ? DocClock() : Now());
+    }
+
+    const int User = FindInstallUser(InstallUserName);
+    const std::string ProgramFolder = ProgramDir();
+    const std::string Inbox = InstallFolderOf(User);
+    Name = UniqueDocName(Name, [&](const std::string& Base) {
+        const std::string File = Base + kDocFileExt;
+        return PathTaken(ProgramFolder + File) || (!Inbox.empty() && PathTaken(Inbox + File));
+    });
+
+    const std::string Text = DocTextOf(Clipboard().AsText());
+    TTempFolder Folder("tarnwell");
+    const std::string FilePath = Folder.FileName(DocFileBaseName(Name) + kDocFileExt);
+    struct TRemoveAtEnd {
+        const std::string& Path;
+        ~TRemoveAtEnd() { RemoveFileIfThere(Path); }
+    } Cleanup{FilePath};
+    {
+        TMemoryStream Src, Dst;
+        Src.Write(Text.data(), static_cast<int64_t>(Text.size()));
+        Src.Seek(0, soBeginning);
+        MakeDocFile(Src, Dst, Name, CompressDoc, IncludeBinary);
+        Dst.Seek(0, soBeginning);
+        Dst.SaveToFile(FilePath);
+    }
+
+    if (User < 0) {
+        ShowMessage(kMsgNoUser);
+        return;
+    }
+    if (UserData) UserData->InstallFile(User, FilePath);
+    ShowMessage(kMsgInstallReady);
+}
 
 }  // namespace Tarnwell
