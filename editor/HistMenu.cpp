@@ -5,7 +5,7 @@
 
 #include "editor/HistStrs.h"
 #include "platform/IniFiles.h"
-#include "platform/Windows.h"
+#include "platform/SjisCompare.h"
 
 namespace Quillet {
 
@@ -49,8 +49,11 @@ int DecimalDigits(int N) {
 // ---- THistoryList -----------------------------------------------------------
 
 void THistoryList::AddHistory(const std::string& Name) {
+    // Case-blind as a Japanese system compares names: ASCII letters only,
+    // never the second byte of a two-byte character (a byte-wise folding
+    // would take "\x83\x41" ア and "\x83\x61" ツ for one name).
     for (int I = 0; I < Count(); ++I) {
-        if (lstrcmpiA(Strings(I).c_str(), Name.c_str()) == 0) {
+        if (SjisSameText(Strings(I), Name)) {
             const std::string Stored = Strings(I);
             Delete(I);
             Insert(0, Stored);

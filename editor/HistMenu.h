@@ -31,7 +31,7 @@ public:
     int32_t MaxHistory = 32;
 
     // Puts Name at the top. An entry equal without regard to ASCII case
-    // moves to the top keeping its own letter case; a new name goes in
+    // (SjisCompareText) moves to the top keeping its own letter case; a new name goes in
     // first and the oldest entries beyond MaxHistory drop off.
     void AddHistory(const std::string& Name);
     // Deletes entries from the end until at most MaxHistory remain.
