@@ -2,10 +2,12 @@
 
 #include "editor/Messages.h"
 #include "editor/UnitAbout.h"
+#include "editor/UnitDay.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
 #include "editor/UnitSetting.h"
+#include "editor/UnitText.h"
 #include "platform/FileName.h"
 #include "platform/Registry.h"
 #include "platform/gui/Dialogs.h"
@@ -40,6 +42,8 @@ int RunQuillet(int argc, char** argv) {
     App.CreateForm(FormSetting);
     App.CreateForm(FormName);
     App.CreateForm(AboutBox);
+    App.CreateForm(FormDay);
+    App.CreateForm(FormText);
     if (OnQuilletStarted) OnQuilletStarted();
     App.Run();
     FormMainQuillet = nullptr;

@@ -179,6 +179,10 @@ private:
     bool SelectionIsHit() const;
 
     // Dates, times and fixed texts (UnitMainInsert.cpp).
+    // Collapses the selection to its start and inserts Text there.
+    void InsertBeforeSelection(const std::string& Text);
+    // The texts of the time drop-down's items, by their Tag.
+    std::vector<std::string> FTimeTexts;
 };
 
 extern TFormMainQuillet* FormMainQuillet;
