@@ -2,11 +2,13 @@
 
 #include "editor/Messages.h"
 #include "editor/UnitAbout.h"
+#include "editor/UnitDL.h"
 #include "editor/UnitDay.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
 #include "editor/UnitSetting.h"
+#include "editor/UnitURL.h"
 #include "editor/UnitText.h"
 #include "platform/FileName.h"
 #include "platform/Registry.h"
@@ -42,6 +44,8 @@ int RunQuillet(int argc, char** argv) {
     App.CreateForm(FormSetting);
     App.CreateForm(FormName);
     App.CreateForm(AboutBox);
+    App.CreateForm(FormDL);
+    App.CreateForm(FormURL);
     App.CreateForm(FormDay);
     App.CreateForm(FormText);
     if (OnQuilletStarted) OnQuilletStarted();

@@ -94,6 +94,7 @@ struct THttpCli::TRun {
     bool Aborted = false;
     bool TooLarge = false;
     bool Begun = false;
+    bool Receiving = false;
     std::exception_ptr HandlerError;
 
     // Runs Body; an exception ends the request and is kept for Get.
@@ -126,24 +127,37 @@ void THttpCli::Fire(const TNotifyEvent& Event) {
 }
 
 // Takes what has arrived of the body. The page that comes with a failure
-// status is read and dropped.
+// status is read and dropped. A handler that pumps events (to repaint a
+// label) may bring the next readyRead while this runs: the nested call
+// returns at once and this loop takes the data, so the pieces reach the
+// stream in order.
 void THttpCli::Receive(TRun& Run) {
-    const QByteArray Data = Run.Reply->readAll();
-    if (Data.isEmpty() || Run.HandlerError || Run.TooLarge || StatusOf(Run.Reply) >= 400) return;
-    if (MaxBodySize > 0 && FRcvdCount + Data.size() > MaxBodySize) {
-        Run.TooLarge = true;
-        Run.Reply->abort();
-        return;
-    }
-    Run.Guard([&] {
-        if (!Run.Begun) {
+    if (Run.Receiving) return;
+    Run.Receiving = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } Done{Run.Receiving};
+    while (Run.Owner && !Run.HandlerError && !Run.TooLarge && !Run.Aborted) {
+        if (!Run.Begun && StatusOf(Run.Reply) < 400 && Run.Reply->bytesAvailable() > 0) {
             Run.Begun = true;
-            Fire(OnDocBegin);
+            Run.Guard([&] { Fire(OnDocBegin); });
+            continue;
         }
-        if (RcvdStream) RcvdStream->WriteBuffer(Data.constData(), Data.size());
-        FRcvdCount += Data.size();
-        Fire(OnDocData);
-    });
+        const QByteArray Data = Run.Reply->readAll();
+        if (Data.isEmpty()) return;
+        if (StatusOf(Run.Reply) >= 400) continue;
+        if (MaxBodySize > 0 && FRcvdCount + Data.size() > MaxBodySize) {
+            Run.TooLarge = true;
+            Run.Reply->abort();
+            return;
+        }
+        Run.Guard([&] {
+            if (RcvdStream) RcvdStream->WriteBuffer(Data.constData(), Data.size());
+            FRcvdCount += Data.size();
+            Fire(OnDocData);
+        });
+    }
 }
 
 void THttpCli::Get() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QNetworkProxyFactory>
 #include <QTimer>
 #include <cstdlib>
@@ -45,15 +46,20 @@ protected:
 };
 
 TEST_F(HttpCli, WritesTheBodyAndSendsAgentAndNoCache) {
-    std::string Page(100000, 'x');
+    std::string Page;
+    for (int i = 0; Page.size() < 1000000; ++i) Page += std::to_string(i) + ",";
     Page[0] = '\0';  // the client passes every byte, a 0 byte included
+    // Handlers that pump events, as a window repainting its labels does:
+    // the pieces must still reach the stream in order.
+    Cli.OnDocBegin = [this](TObject*) { Events += "B"; QCoreApplication::processEvents(); };
+    Cli.OnDocData = [this](TObject*) { Events += "D"; QCoreApplication::processEvents(); };
     Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, Page}; };
     Cli.URL = Server.Url("/page?q=1");
 
     Cli.Get();
 
-    EXPECT_EQ(Body.Bytes(), Page);
-    EXPECT_EQ(Cli.RcvdCount(), 100000);
+    EXPECT_TRUE(Body.Bytes() == Page);
+    EXPECT_EQ(Cli.RcvdCount(), static_cast<int64_t>(Page.size()));
     EXPECT_EQ(Cli.StatusCode(), 200);
     ASSERT_GE(Events.size(), 3u);
     EXPECT_EQ(Events.front(), 'B');

@@ -1,0 +1,18 @@
+// Which buttons a form's title bar offers, as the class library's
+// BorderIcons set: the system menu (with the close box), minimize and
+// maximize. A form without biSystemMenu has no close box.
+//
+// Entry points: SetBorderIcons, BorderIconsOf. TForm::SetBorderStyle
+// rebuilds the window's flags, so set the icons after the border. Without a
+// close box the desktop may still ask the window to close (a window
+// manager's own key, for one): the form's OnCloseQuery decides as always.
+// Covered by tests/gui/BorderIconsTest.cpp.
+#pragma once
+
+class TForm;
+
+enum TBorderIcon : int { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = int;
+
+void SetBorderIcons(TForm& Form, TBorderIcons Icons);
+TBorderIcons BorderIconsOf(const TForm& Form);

@@ -1,0 +1,311 @@
+// The File menu's URL command inside a running program, against a server
+// in the test bound to 127.0.0.1: pages in Shift-JIS and EUC-JP with and
+// without the HTML reduction, failures into an empty and a non-empty
+// editor, Cancel during a body that never ends, the proxy settings, and
+// the URL dialog's state between uses.
+#include <QTimer>
+#include <memory>
+
+#include "editor/Messages.h"
+#include "editor/UnitDL.h"
+#include "editor/UnitGlobal.h"
+#include "editor/UnitURL.h"
+#include "platform/CP932.h"
+#include "platform/gui/BorderIcons.h"
+#include "tests/editor/QuilletTestEnv.h"
+#include "tests/net/LocalHttpServer.h"
+#include "textprep/HtmlToText.h"
+
+using Quillet::FormDL;
+using Quillet::FormURL;
+using Quillet::TFormMainQuillet;
+
+namespace {
+
+// 日本語のページです。 in both codes (EUC-JP with bytes no Shift-JIS text holds).
+constexpr char kSjisWords[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x79\x81\x5B\x83\x57\x82\xC5\x82\xB7\x81\x42";
+constexpr char kEucWords[] = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xDA\xA1\xBC\xA5\xB8\xA4\xC7\xA4\xB9\xA1\xA3";
+constexpr char kOldText[] = "old text\r\n";
+
+std::string Page(const std::string& Words) { return "<html><body><p>" + Words + "</p></body></html>"; }
+
+class Download : public TQuilletRun {
+protected:
+    void SetUp() override {
+        TQuilletRun::SetUp();
+        InstallStandIn();
+    }
+    void TearDown() override {
+        TForm::ModalSeam = nullptr;
+        TQuilletRun::TearDown();
+    }
+    // The URL dialog answers Result after the address and the box were set
+    // (Url nullptr leaves both as they are).
+    void AnswerURL(const char* Url, bool Html, int Result = mrOk) {
+        TForm::ModalSeam = [this, Url, Html, Result](TForm& Form) {
+            if (&Form != FormURL) return static_cast<int>(mrCancel);
+            ++URLShown;
+            SeenURL = FormURL->EditURL.Text();
+            SeenHtml = FormURL->CheckBoxHTML.Checked();
+            if (Url) {
+                FormURL->EditURL.SetText(Url);
+                FormURL->CheckBoxHTML.SetChecked(Html);
+            }
+            return Result;
+        };
+    }
+    // Runs the command with the editor holding Before (not modified).
+    void RunCommand(TFormMainQuillet& F, const std::string& Before) {
+        F.RichEditMain.SetText(Before);
+        Boxes.clear();
+        F.URLU1.Click();
+    }
+    void ExpectMessage4(bool Expected) {
+        if (!Expected) {
+            EXPECT_TRUE(Boxes.empty());
+            return;
+        }
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkPlain);
+        EXPECT_EQ(Boxes[0].Text, Quillet::MsgDownloadFailed.Text);
+    }
+
+    int URLShown = 0;
+    std::string SeenURL;
+    bool SeenHtml = false;
+};
+
+TEST_F(Download, PagesArriveInShiftJisWithMarkUpRemovedOnRequest) {
+    const struct {
+        const char* Name;
+        std::string Body;
+        bool Html;
+    } Cases[] = {
+        {"Shift-JIS, mark-up kept", Page(kSjisWords), false},
+        {"EUC-JP, mark-up kept", Page(kEucWords), false},
+        {"EUC-JP, mark-up removed", Page(kEucWords), true},
+        {"Shift-JIS, mark-up removed", Page(kSjisWords), true},
+    };
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        bool MainEnabledMeanwhile = true, DLShownMeanwhile = false;
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            Server.Requests.clear();
+            Server.Handler = [&](const THttpTestRequest&) {
+                MainEnabledMeanwhile = F.Enabled();
+                DLShownMeanwhile = FormDL->Visible();
+                return THttpTestReply{200, "OK", {}, C.Body};
+            };
+            const std::string Url = Server.Url("/page.html?a=1&b=2");
+            AnswerURL(Url.c_str(), C.Html);
+            const std::string Caption = F.Caption();
+            RunCommand(F, kOldText);
+
+            const std::string Sjis = Page(kSjisWords) + "\r\n";
+            const std::string Expected = C.Html ? HtmlToText(F.AWKStr1, Sjis) : Sjis;
+            EXPECT_EQ(F.RichEditMain.Text(), Expected);
+            if (C.Html) {
+                EXPECT_EQ(Expected.find('<'), std::string::npos);
+                EXPECT_NE(Expected.find(kSjisWords), std::string::npos);
+            }
+            ExpectMessage4(false);
+            EXPECT_EQ(F.Caption(), Caption);
+            EXPECT_TRUE(F.RichEditMain.Modified()) << "a fetched page would be dropped at close unasked";
+            EXPECT_FALSE(MainEnabledMeanwhile);
+            EXPECT_TRUE(DLShownMeanwhile);
+            EXPECT_TRUE(F.Enabled());
+            EXPECT_FALSE(FormDL->Visible());
+            EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード終了");
+            EXPECT_EQ(FormDL->LabelSite.Caption(), Server.Url("/page.html?a=1&&b=2"));  // shown as typed
+            ASSERT_EQ(Server.Requests.size(), 1u);
+            EXPECT_EQ(Server.Requests[0].Target, "/page.html?a=1&b=2");
+            EXPECT_EQ(Server.Requests[0].Header("user-agent"), "Fenrock");
+            EXPECT_EQ(Server.Requests[0].Header("pragma"), "no-cache");
+        }
+    });
+}
+
+TEST_F(Download, BodyBecomesCrLfLinesEndingAtAZeroByte) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        Server.Handler = [](const THttpTestRequest&) {
+            return THttpTestReply{200, "OK", {}, std::string("one\ntwo\rthree\r\nfour\0five\r\n", 25)};
+        };
+        const std::string Url = Server.Url("/text");
+        AnswerURL(Url.c_str(), false);
+        RunCommand(F, "");
+        EXPECT_EQ(F.RichEditMain.Text(), "one\r\ntwo\r\nthree\r\nfour\r\n");
+        ExpectMessage4(false);
+    });
+}
+
+// A failed or empty download leaves the editor's text; message 4 comes
+// only when the editor is empty afterwards.
+TEST_F(Download, FailuresKeepTheTextAndReportOnlyAnEmptyEditor) {
+    const struct {
+        const char* Name;
+        const char* Path;  // nullptr: a file: address
+        int Status;
+    } Cases[] = {
+        {"404", "/missing", 404},
+        {"500", "/broken", 500},
+        {"empty body", "/empty", 200},
+        {"file: address", nullptr, 0},
+    };
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        for (const auto& C : Cases) {
+            for (const char* Before : {kOldText, ""}) {
+                SCOPED_TRACE(std::string(C.Name) + (*Before ? ", editor holds text" : ", editor empty"));
+                Server.Handler = [&](const THttpTestRequest&) {
+                    return THttpTestReply{C.Status, "Whatever", {}, C.Status == 200 ? "" : "error page"};
+                };
+                const std::string Url = C.Path ? Server.Url(C.Path) : "file://" + SettingsFile;
+                AnswerURL(Url.c_str(), true);
+                RunCommand(F, Before);
+                EXPECT_EQ(F.RichEditMain.Text(), Before);
+                ExpectMessage4(*Before == 0);
+                EXPECT_TRUE(F.Enabled());
+                EXPECT_FALSE(FormDL->Visible());
+            }
+        }
+    });
+}
+
+TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "first piece", true}; };
+        for (const char* Before : {kOldText, ""}) {
+            SCOPED_TRACE(*Before ? "editor holds text" : "editor empty");
+            const std::string Url = Server.Url("/endless");
+            AnswerURL(Url.c_str(), false);
+            // Press Cancel once the first piece has shown its state text.
+            auto Poll = std::make_shared<QTimer>();
+            Poll->setInterval(5);
+            QObject::connect(Poll.get(), &QTimer::timeout, [Poll] {
+                if (SjisToUtf8(FormDL->LabelInfo.Caption()) != "ダウンロード中") return;
+                Poll->stop();
+                FormDL->ButtonCancel.Click();
+            });
+            Poll->start();
+            RunCommand(F, Before);
+            EXPECT_FALSE(Poll->isActive()) << "Cancel was never pressed";
+            Poll->stop();
+            EXPECT_EQ(F.RichEditMain.Text(), Before);
+            ExpectMessage4(*Before == 0);
+            EXPECT_TRUE(F.Enabled());
+            EXPECT_FALSE(FormDL->Visible());
+        }
+    });
+}
+
+TEST_F(Download, ProxyOnSendsTheAbsoluteUrlWithBasicCredentials) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Proxy;
+        Proxy.Handler = [](const THttpTestRequest& R) {
+            // "proxyuser:pa:ss" in Base64.
+            if (R.Header("proxy-authorization") != "Basic cHJveHl1c2VyOnBhOnNz")
+                return THttpTestReply{407, "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}}, ""};
+            return THttpTestReply{200, "OK", {}, "through the proxy"};
+        };
+        Quillet::ProxySettings = {"127.0.0.1", Proxy.Port(), "proxyuser", "pa:ss", true};
+        AnswerURL("http://pages.example.invalid/index.html", false);
+        RunCommand(F, "");
+        EXPECT_EQ(F.RichEditMain.Text(), "through the proxy\r\n");
+        ASSERT_EQ(Proxy.Requests.size(), 2u);
+        EXPECT_EQ(Proxy.Requests[0].Header("proxy-authorization"), "");
+        EXPECT_EQ(Proxy.Requests[1].Target, "http://pages.example.invalid/index.html");
+        EXPECT_EQ(FormDL->HttpCli1.Proxy, "127.0.0.1");
+        EXPECT_EQ(FormDL->HttpCli1.ProxyPort, std::to_string(Proxy.Port()));
+    });
+}
+
+TEST_F(Download, ProxyOffConnectsDirectlyWhateverTheSettingsHold) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server, Proxy;
+        Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "direct"}; };
+        Quillet::ProxySettings = {"127.0.0.1", Proxy.Port(), "proxyuser", "secret", false};
+        const std::string Url = Server.Url("/direct");
+        AnswerURL(Url.c_str(), false);
+        RunCommand(F, "");
+        EXPECT_EQ(F.RichEditMain.Text(), "direct\r\n");
+        EXPECT_TRUE(Proxy.Requests.empty());
+        EXPECT_EQ(FormDL->HttpCli1.Proxy, "");
+        EXPECT_EQ(FormDL->HttpCli1.ProxyPort, "80");
+        EXPECT_EQ(FormDL->HttpCli1.ProxyUsername, "");
+        EXPECT_EQ(FormDL->HttpCli1.ProxyPassword, "");
+    });
+}
+
+TEST_F(Download, EmptyUrlOrCancelDoesNothingAfterTheSaveQuestion) {
+    const struct {
+        const char* Name;
+        const char* Url;
+        int Result;
+    } Cases[] = {{"OK with an empty address", "", mrOk}, {"Cancel", "http://127.0.0.1:1/", mrCancel}};
+    Run([&](TFormMainQuillet& F) {
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            FormDL->LabelSite.SetCaption("");
+            AnswerURL(C.Url, true, C.Result);
+            F.RichEditMain.SetText(kOldText);
+            F.RichEditMain.SetModified(true);
+            Boxes.clear();
+            Reply = mrNo;
+            F.URLU1.Click();
+            ASSERT_EQ(Boxes.size(), 1u);  // the save question, and nothing after it
+            EXPECT_EQ(Boxes[0].Text, Quillet::MsgSaveChanges.Text);
+            EXPECT_EQ(F.RichEditMain.Text(), kOldText);
+            EXPECT_EQ(FormDL->LabelSite.Caption(), "") << "a download was started";
+            EXPECT_TRUE(F.Enabled());
+        }
+    });
+}
+
+TEST_F(Download, UrlDialogKeepsItsAddressAndBoxBetweenUses) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        const std::string Url = Server.Url("/kept");
+        AnswerURL(Url.c_str(), false);
+        RunCommand(F, "");
+        EXPECT_EQ(SeenURL, "");  // at first: empty, box ticked
+        EXPECT_TRUE(SeenHtml);
+        AnswerURL(nullptr, false, mrCancel);
+        RunCommand(F, "");
+        EXPECT_EQ(URLShown, 2);
+        EXPECT_EQ(SeenURL, Url);
+        EXPECT_FALSE(SeenHtml);
+    });
+}
+
+TEST_F(Download, WindowsCarryTheirDesign) {
+    Run([&](TFormMainQuillet&) {
+        EXPECT_EQ(SjisToUtf8(FormURL->Caption()), "URLから開く");
+        EXPECT_EQ(SjisToUtf8(FormURL->LabelURL.Caption()), "URL(&U)");
+        EXPECT_EQ(SjisToUtf8(FormURL->ButtonCancel.Caption()), "ｷｬﾝｾﾙ");
+        EXPECT_EQ(SjisToUtf8(FormURL->CheckBoxHTML.Caption()), "HTML→ﾃｷｽﾄ処理を行う(&H)");
+        EXPECT_TRUE(FormURL->ButtonOK.Default());
+        EXPECT_TRUE(FormURL->ButtonCancel.Cancel());
+        EXPECT_EQ(FormURL->Width(), 373);
+        EXPECT_EQ(FormURL->Height(), 145);
+
+        EXPECT_EQ(SjisToUtf8(FormDL->Caption()), "ﾀﾞｳﾝﾛｰﾄﾞ中");
+        EXPECT_EQ(FormDL->BorderStyle(), bsDialog);
+        EXPECT_EQ(BorderIconsOf(*FormDL) & biSystemMenu, 0) << "the download window has a close box";
+        EXPECT_TRUE(FormDL->ButtonCancel.Cancel());
+        EXPECT_EQ(FormDL->HttpCli1.Agent, "Fenrock");
+        EXPECT_TRUE(FormDL->HttpCli1.NoCache);
+        // A close request from the desktop keeps the window and counts as Cancel.
+        FormDL->Show();
+        EXPECT_EQ(FormDL->ClientWidth(), 341);
+        EXPECT_EQ(FormDL->ClientHeight(), 101);
+        FormDL->Close();
+        EXPECT_TRUE(FormDL->Visible());
+        FormDL->Hide();
+    });
+}
+
+}  // namespace
