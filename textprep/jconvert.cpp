@@ -990,14 +990,23 @@ namespace {
 // Writing JIS from EUC-JP or Shift-JIS: ASCII leaves kanji mode, anything
 // else enters it and goes to High(S, L, I, End, O), which returns the next
 // position. A character writes at most 3 + 2 bytes.
-// Windows(S, I, End, L, O, Kanji) first converts what it can of the block
-// in whole windows from the character start I.
+// Windows(S, I, End, L, O, Kanji) converts whole windows from the character
+// start I and returns where it stopped; where it makes no progress, the next
+// 64 bytes go character by character before it is tried again.
 template <typename WindowsFn, typename HighFn>
 std::string WriteJis(std::string_view Text, WindowsFn Windows, HighFn High) {
     bool Kanji = false;
+    size_t Retry = 0;
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
-        I = Windows(S, I, End, L, O, Kanji);
         while (I < End) {
+            if (I >= Retry) {
+                const size_t J = Windows(S, I, End, L, O, Kanji);
+                if (J == I)
+                    Retry = I + 64;
+                I = J;
+                if (I >= End)
+                    break;
+            }
             if (!Kanji) {
                 I = AsciiWindows(S, I, End, O);
                 I = CopyAsciiRun<false>(S, I, End, O);

@@ -119,7 +119,8 @@ bool Avx512Usable() {
     return Usable;
 }
 
-JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8*& Out) {
+    u8* O = Out;  // a local pointer: stores through it cannot change it
     u64 Carry = 0;
     while (I + 64 <= End && I + 65 <= L) {
         const m512 V = Load(S + I);
@@ -146,10 +147,12 @@ JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8
         *O++ = static_cast<u8>((S2 < 0x9F ? S2 - (S2 <= 0x7F ? 0x1F : 0x20) : S2 - 0x7E) | 0x80);
         ++I;
     }
+    Out = O;
     return I;
 }
 
-JCONVERT_AVX512 size_t EucToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
+JCONVERT_AVX512 size_t EucToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& Out) {
+    u8* O = Out;  // a local pointer: stores through it cannot change it
     u64 Carry = 0;
     while (I + 64 <= End && I + 65 <= L) {
         const m512 V = Load(S + I);
@@ -177,6 +180,7 @@ JCONVERT_AVX512 size_t EucToSjis(const u8* S, size_t I, size_t End, size_t L, u8
         }
         ++I;
     }
+    Out = O;
     return I;
 }
 
@@ -195,7 +199,8 @@ JCONVERT_AVX512 inline u64 JisModes(u64 ToKanji, u64 ToRoman, bool Kanji) {
     return Kanji ? ~Running : Running;
 }
 
-JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& Out, bool& Kanji) {
+    u8* O = Out;  // a local pointer: stores through it cannot change it
     u64 Carry = 0;    // byte 0 is the second byte of a pair
     u64 DropIn = 0;   // bytes 0 and 1 end an escape begun before
     bool Mode = Kanji;
@@ -230,59 +235,63 @@ JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8
     }
     I += DropIn == 3 ? 2 : DropIn;  // the rest of an escape begun by the last window
     Kanji = Mode;
+    Out = O;
     return I;
 }
 
 // ---- Shift-JIS to JIS ---------------------------------------------------------
 //
-// A character may grow to five bytes: an escape (when the mode changes in
-// front of it), the 0x21 or 0x25 of a half-width katakana, and its own
-// converted byte. A window of 60 bytes goes in five steps of twelve; each
-// step spreads its twelve bytes over sixty places, five per byte (escape
-// byte 1, 2, 3, katakana first byte, converted byte), fills them in and
-// squeezes out the places a byte does not use.
+// A character grows to at most four bytes here: a half-width katakana
+// becomes two, and an escape goes after the last byte of a character whose
+// follower changes the mode. Each 16 bytes of a window are spread over 64
+// places, four per byte:
+//   katakana alone:  0x21/0x25, its JIS byte
+//   escape after:    own byte, ESC, '$' or '(', 'B' or 'J'
+//   any other byte:  own byte
+// and the places a byte does not use are squeezed out. A katakana that
+// keeps its own mode and is followed by an ASCII character would need five
+// places; a window that holds one is left to the caller's own loop.
+// The mode carried from window to window is that of the byte the next
+// window starts on, whose escape the window before has already written.
 
-constexpr size_t kStepBytes = 12;
-constexpr size_t kSteps = 5;
-constexpr size_t kJisWindow = kStepBytes * kSteps;
-
-// Bit Place + 5 j for each of the twelve bytes j of a step.
-constexpr u64 PlaceBits(unsigned Place) {
+constexpr u64 FourPlaces(unsigned Place) {
     u64 M = 0;
-    for (unsigned J = 0; J < kStepBytes; ++J)
-        M |= u64(1) << (5 * J + Place);
+    for (unsigned J = 0; J < 16; ++J)
+        M |= u64(1) << (4 * J + Place);
     return M;
 }
-constexpr u64 kEsc1 = PlaceBits(0), kEsc2 = PlaceBits(1), kKanaFirst = PlaceBits(3), kOwn = PlaceBits(4);
+constexpr u64 kPlace0 = FourPlaces(0), kPlace1 = FourPlaces(1), kPlace2 = FourPlaces(2);
 
-struct TJisPlaces {
-    // For step s: the converted byte of byte 12 s + j in place 5 j + 4, the
-    // katakana first byte (second table) in 5 j + 3.
-    alignas(64) u8 Index[kSteps][64] = {};
-    // The escapes ESC ( J and ESC $ B in places 0 to 2 of every byte.
-    alignas(64) u8 ToRoman[64] = {};
-    alignas(64) u8 ToKanji[64] = {};
-    constexpr TJisPlaces() {
-        for (unsigned St = 0; St < kSteps; ++St)
-            for (unsigned J = 0; J < kStepBytes; ++J) {
-                Index[St][5 * J + 3] = static_cast<u8>(64 + kStepBytes * St + J);
-                Index[St][5 * J + 4] = static_cast<u8>(kStepBytes * St + J);
-            }
-        for (unsigned J = 0; J < kStepBytes; ++J) {
-            ToRoman[5 * J] = ToKanji[5 * J] = ESC;
-            ToRoman[5 * J + 1] = 0x28;
-            ToRoman[5 * J + 2] = 0x4A;
-            ToKanji[5 * J + 1] = 0x24;
-            ToKanji[5 * J + 2] = 0x42;
-        }
+// Place 4 j + k takes byte j of the k-th sixteen bytes.
+struct TInterleave {
+    alignas(64) u8 Index[64] = {};
+    constexpr TInterleave() {
+        for (unsigned J = 0; J < 16; ++J)
+            for (unsigned K = 0; K < 4; ++K)
+                Index[4 * J + K] = static_cast<u8>(16 * K + J);
     }
 };
-constexpr TJisPlaces kJisPlaces;
+constexpr TInterleave kInterleave;
 
-JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
+// Escape into the mode of a byte of which Kanji says whether it is in kanji
+// mode: ESC $ B or ESC ( J.
+inline void PutEscape(u8*& O, bool Kanji) {
+    O[0] = ESC;
+    O[1] = Kanji ? 0x24 : 0x28;
+    O[2] = Kanji ? 0x42 : 0x4A;
+    O += 3;
+}
+
+JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8*& Out, bool& Kanji) {
+    if (!(I + 64 <= End && I + 65 <= L))
+        return I;
+    u8* O = Out;  // a local pointer: stores through it cannot change it
+    if (const bool First = S[I] >= 0x80; First != Kanji) {
+        PutEscape(O, First);
+        Kanji = First;
+    }
     const m512 KanaTable = Load(HalfWidthKanaTable);
-    const m512 ToRoman = _mm512_load_si512(kJisPlaces.ToRoman);
-    const m512 ToKanji = _mm512_load_si512(kJisPlaces.ToKanji);
+    const m512 Interleave = _mm512_load_si512(kInterleave.Index);
     u64 Carry = 0;      // byte 0 is the second byte of a pair
     u64 CarryMark = 0;  // byte 0 is a voiced mark taken by the katakana before
     u64 Mode = Kanji ? 1 : 0;
@@ -300,12 +309,15 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         const u64 Voiced = Equal(V, 0xB3) | Within(V, 0xB6, 0xC4) | Within(V, 0xCA, 0xCE);
         const u64 Takes = KanaAt & ((Equal(N, 0xDE) & Voiced) | (Equal(N, 0xDF) & Within(V, 0xCA, 0xCE)));
         const u64 Taken = (Takes << 1) | CarryMark;
-        const u64 Kana = KanaAt & ~(Takes << 1);
-        const u64 Alone = Kana & ~Takes;  // writes its 0x21 or 0x25 in front
-        // Mode of every byte (all but ASCII characters are in kanji mode)
-        // and the escapes where it changes.
+        const u64 Alone = KanaAt & ~(Takes << 1) & ~Takes;  // writes its 0x21 or 0x25 in front
+        // Mode of every byte (all but ASCII characters are in kanji mode),
+        // of the byte after each, and the escapes where they differ.
         const u64 InKanji = High | Trail | Taken;
-        const u64 Switch = InKanji ^ ((InKanji << 1) | Mode);
+        const u64 After = (_mm512_movepi8_mask(N) >> 63) | (Lead >> 63) | (Takes >> 63);
+        const u64 NextKanji = (InKanji >> 1) | (After << 63);
+        const u64 Escape = InKanji ^ NextKanji;
+        if (Alone & Escape)
+            break;
         // Each byte's own converted byte.
         const m512 KanaFirst =
             _mm512_mask_blend_epi8(Within(V, 0xA1, 0xA5) | Equal(V, 0xB0) | Within(V, 0xDE, 0xDF), Splat(0x25),
@@ -318,23 +330,30 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
             Splat(0x74));
         m512 Own = _mm512_mask_blend_epi8(Lead, V, SjisFirstToJis(V, N));
         Own = _mm512_mask_blend_epi8(Trail, Own, SjisSecondToJis(V));
-        Own = _mm512_mask_blend_epi8(Alone, Own, KanaSecond);
         Own = _mm512_mask_blend_epi8(Takes, Own, KanaFirst);
         Own = _mm512_mask_blend_epi8(Taken, Own, MarkSecond);
-        for (unsigned St = 0; St < kSteps; ++St) {
-            const unsigned From = kStepBytes * St;
-            const u64 Sw = (Switch >> From) & 0xFFF, Hi = (InKanji >> From) & 0xFFF, Al = (Alone >> From) & 0xFFF;
-            const u64 Used = _pdep_u64(Sw, kEsc1) * 7 | _pdep_u64(Al, kKanaFirst) | kOwn;
-            const m512 Esc = _mm512_mask_blend_epi8(_pdep_u64(Hi, kEsc2) * 3, ToRoman, ToKanji);
-            const m512 Mine = _mm512_permutex2var_epi8(
-                Own, _mm512_load_si512(kJisPlaces.Index[St]), KanaFirst);
-            Store(O, _mm512_maskz_compress_epi8(Used, _mm512_mask_blend_epi8(kKanaFirst | kOwn, Esc, Mine)));
+        // The four places of every byte, then sixteen bytes' places at a time.
+        const m512 P0 = _mm512_mask_blend_epi8(Alone, Own, KanaFirst);
+        const m512 P1 = _mm512_mask_blend_epi8(Alone, Splat(ESC), KanaSecond);
+        const m512 P2 = _mm512_mask_blend_epi8(NextKanji, Splat(0x28), Splat(0x24));
+        const m512 P3 = _mm512_mask_blend_epi8(NextKanji, Splat(0x4A), Splat(0x42));
+        const m512 Low01 = _mm512_maskz_shuffle_i64x2(0xFF, P0, P1, 0x44), Low23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0x44);
+        const m512 High01 = _mm512_maskz_shuffle_i64x2(0xFF, P0, P1, 0xEE), High23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0xEE);
+        const m512 Quarter[4] = {
+            _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0xDD),
+            _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0xDD)};
+        const u64 Second = Alone | Escape;
+#pragma GCC unroll 4
+        for (unsigned Q = 0; Q < 4; ++Q) {
+            // (pdep takes as many low bits as its mask has, sixteen.)
+            const u64 Used = kPlace0 | _pdep_u64(Second >> (16 * Q), kPlace1) | _pdep_u64(Escape >> (16 * Q), kPlace2) * 3;
+            Store(O, _mm512_maskz_compress_epi8(Used, _mm512_maskz_permutexvar_epi8(~0ull, Interleave, Quarter[Q])));
             O += _mm_popcnt_u64(Used);
         }
-        Carry = (Lead >> (kJisWindow - 1)) & 1;
-        CarryMark = (Takes >> (kJisWindow - 1)) & 1;
-        Mode = (InKanji >> (kJisWindow - 1)) & 1;
-        I += kJisWindow;
+        Carry = NextCarry;
+        CarryMark = Takes >> 63;
+        Mode = After;
+        I += 64;
     }
     if (Carry) {  // the pair begun by the last window's last byte
         const u8 S2 = S[I];
@@ -347,6 +366,7 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         ++I;
     }
     Kanji = Mode != 0;
+    Out = O;
     return I;
 }
 
