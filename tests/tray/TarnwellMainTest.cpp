@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 
 #include <QProcess>
+#include <QMenu>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "palmout/AutoInst.h"
 #include "platform/FilePath.h"
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/SingleInstance.h"
@@ -17,6 +21,8 @@
 #include "tests/tray/TarnwellTestEnv.h"
 #include "tray/UnitGlobal.h"
 #include "tray/UnitMain.h"
+#include "tray/UnitPref.h"
+#include "tray/UnitView.h"
 
 using namespace Tarnwell;
 
@@ -179,19 +185,39 @@ TEST_F(TarnwellMain, ARefusedHotKeyOrTrayEntryIsNotReported) {
     EXPECT_EQ(Keys.size(), 9u);
 }
 
-TEST_F(TarnwellMain, OnlyItsOwnHotKeyIdRunsTheCommand) {
+TEST_F(TarnwellMain, OnlyItsOwnHotKeyRunsTheCommand) {
     InstallStandIn();
-    int Runs = 0;
+    WriteSettings("[Global]\r\nHotKey=Ctrl+Alt+D\r\n");
     Run([&](TFormTarnwellMain& F) {
-        // The command itself is the clipboard-to-DOC command; here only its
-        // trigger counts: with no text on the clipboard it shows one box.
-        const size_t Before = Boxes.size();
+        // The command's only trace here: with no text on the clipboard it
+        // says so in one box.
+        Clipboard().Clear();
         SendMessageToWindow(F.Handle(), WM_HOTKEY, 102, 0);
-        EXPECT_EQ(Boxes.size(), Before);
-        SendMessageToWindow(F.Handle(), WM_HOTKEY, 101, 0);
-        Runs = static_cast<int>(Boxes.size() - Before);
+        EXPECT_FALSE(PressRegisteredHotKey(MOD_CONTROL, 'D'));
+        Application->ProcessMessages();
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_TRUE(PressRegisteredHotKey(MOD_CONTROL | MOD_ALT, 'D'));
+        Application->ProcessMessages();
+        EXPECT_EQ(Boxes.size(), 1u);
     });
-    EXPECT_LE(Runs, 1);
+}
+
+TEST_F(TarnwellMain, TheIconRunsTheCommandOnADoubleClickAndOpensTheMenuOnTheRightButton) {
+    InstallStandIn();
+    Run([&](TFormTarnwellMain& F) {
+        Clipboard().Clear();
+        const auto Id = static_cast<uintptr_t>(F.TrayIconMain.IconID());
+        for (uint32_t M : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            SendMessageToWindow(TrayCallbackWindow, WM_TRAYNOTIFY, Id, M);
+        EXPECT_EQ(Boxes.size(), 1u);
+        F.MenuView.SetEnabled(true);
+        SendMessageToWindow(TrayCallbackWindow, WM_TRAYNOTIFY, Id, WM_RBUTTONDOWN);
+        EXPECT_TRUE(F.PopupMenuMain.Menu()->isVisible());
+        EXPECT_FALSE(F.MenuView.Enabled());  // no text to look at
+        F.PopupMenuMain.Menu()->hide();
+        QTest::qWait(static_cast<int>(TSingleClick::DelayMs()) + 50);
+        EXPECT_EQ(Boxes.size(), 1u);  // the click after the double click was not counted
+    });
 }
 
 TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder) {
@@ -276,6 +302,145 @@ TEST_F(TarnwellMain, AHeldMutexEndsTheStartBeforeAnyForm) {
     EXPECT_TRUE(Boxes.empty());
     EXPECT_TRUE(TrayCalls.empty());
     EXPECT_FALSE(NativeFileExists(SettingsFile));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the preferences dialog: Edit changes its controls, then OK or
+// Cancel as its buttons do.
+void AnswerPreferences(const std::function<void(TFormPref&)>& Edit, int Answer) {
+    TForm::ModalSeam = [Edit, Answer](TForm& Form) {
+        auto* Pref = dynamic_cast<TFormPref*>(&Form);
+        if (!Pref) return static_cast<int>(mrCancel);
+        if (Edit) Edit(*Pref);
+        if (Answer == mrOk) Pref->ButtonOKClick(Pref);
+        else Pref->ButtonCancelClick(Pref);
+        return Answer;
+    };
+}
+
+TEST_F(TarnwellMain, ConfirmedPreferencesReplaceOrRemoveTheHotKeyAtOnce) {
+    struct Case {
+        const char* Name;
+        const char* NewKey;  // nullptr: the control cleared
+        int Answer;
+        std::vector<std::pair<uint32_t, uint32_t>> Grabbed;
+    };
+    const std::vector<Case> Cases = {
+        {"replaced", "Shift+Ctrl+F5", mrOk, {{MOD_SHIFT | MOD_CONTROL, VK_F5}}},
+        {"removed", nullptr, mrOk, {}},
+        {"cancelled", "Alt+Q", mrCancel, {{MOD_CONTROL | MOD_ALT, 'D'}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        InstallStandIn();
+        WriteSettings("[Global]\r\nHotKey=Ctrl+Alt+D\r\n");
+        AnswerPreferences(
+            [&](TFormPref& P) { P.HotKeyPref.SetHotKey(C.NewKey ? TextToShortCut(C.NewKey) : 0); }, C.Answer);
+        Run([&](TFormTarnwellMain& F) {
+            F.MenuPref.Click();
+            EXPECT_EQ(Grabs, C.Grabbed);
+            EXPECT_EQ(RegisteredHotKeys().size(), C.Grabbed.size());
+        });
+        EXPECT_TRUE(Grabs.empty());
+        ::unlink((Dir + "registry").c_str());
+        for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"}) ::unlink((Dir + Lib).c_str());
+        ResetGlobals();
+    }
+}
+
+TEST_F(TarnwellMain, ExitWhileThePreferencesAreOpenSavesTheSettingsAsTheyStand) {
+    InstallStandIn();
+    WriteSettings("[DB]\r\nName=2\r\n[Global]\r\nHotKey=Ctrl+Alt+D\r\n");
+    AnswerPreferences(
+        [&](TFormPref& P) {
+            P.HotKeyPref.SetHotKey(TextToShortCut("Alt+Q"));
+            P.RadioButtonNameType3.SetChecked(true);
+            FormTarnwellMain->MenuExit.Click();
+        },
+        mrCancel);
+    Run([&](TFormTarnwellMain& F) { F.MenuPref.Click(); });
+    const auto Keys = IniKeys(ReadFileOrEmpty(SettingsFile));
+    EXPECT_NE(std::find(Keys.begin(), Keys.end(), "DB/Name=2"), Keys.end());
+    EXPECT_NE(std::find(Keys.begin(), Keys.end(), "Global/HotKey=Ctrl+Alt+D"), Keys.end());
+}
+
+TEST_F(TarnwellMain, OpensTheInstallFolderOfTheChosenUser) {
+    InstallStandIn("Software\\U.S. Robotics", true, {"Taro", "Hanako"});
+    WriteSettings("[User]\r\nName=Hanako\r\n");
+    std::vector<std::string> Opened;
+    OpenFolderSeam() = [&](const std::string& Native) {
+        Opened.push_back(Native);
+        return true;
+    };
+    Run([&](TFormTarnwellMain& F) {
+        F.MenuInstDir.Click();
+        // A Palm Desktop that spells the folder in capitals.
+        std::filesystem::rename(StandInInstallFolder(Core, 1), Core + "/user1/INSTALL");
+        F.MenuInstDir.Click();
+    });
+    OpenFolderSeam() = nullptr;
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Opened, (std::vector<std::string>{Core + "/user1/Install/", Core + "/user1/INSTALL/"}));
+}
+
+TEST_F(TarnwellMain, TheInstallFolderCommandWithoutAChosenUserTellsSo) {
+    InstallStandIn("Software\\U.S. Robotics", true, {"Taro"});
+    WriteSettings("[User]\r\nName=nobody\r\n");  // and no last HotSync user
+    int Opened = 0;
+    OpenFolderSeam() = [&](const std::string&) { return ++Opened > 0; };
+    Run([&](TFormTarnwellMain& F) {
+        ASSERT_NE(FormPref, nullptr);
+        EXPECT_EQ(FormPref->AutoInstallComboBox.ItemIndex(), -1);
+        F.MenuInstDir.Click();
+    });
+    OpenFolderSeam() = nullptr;
+    EXPECT_EQ(Opened, 0);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, kMsgNoInstallUser);
+    EXPECT_EQ(Boxes[0].Text.size(), 36u);
+}
+
+TEST_F(TarnwellMain, IdleAndMenuOpeningFollowTheClipboardTheViewerAndTheDialogs) {
+    InstallStandIn();
+    Run([&](TFormTarnwellMain& F) {
+        ASSERT_NE(FormView, nullptr);
+        Clipboard().Clear();
+        F.PopupMenuMainPopup(&F.PopupMenuMain);
+        EXPECT_FALSE(F.MenuView.Enabled());
+        Clipboard().SetAsText("abc");
+        F.PopupMenuMainPopup(&F.PopupMenuMain);
+        EXPECT_TRUE(F.MenuView.Enabled());
+
+        TFormView& V = *FormView;
+        V.Show();
+        V.RichEditView.SetText("hello");
+        V.RichEditView.SetSelStart(0);
+        V.RichEditView.SetSelLength(0);
+        Application->DoIdle();
+        EXPECT_FALSE(F.MenuView.Enabled());  // the viewer shows
+        EXPECT_TRUE(F.MenuPref.Enabled());
+        EXPECT_TRUE(V.ToolButtonPaste.Enabled());
+        EXPECT_TRUE(V.PopupPaste.Enabled());
+        EXPECT_FALSE(V.ToolButtonCut.Enabled());
+        EXPECT_FALSE(V.PopupCopy.Enabled());
+        V.RichEditView.SetSelLength(3);
+        Clipboard().Clear();
+        Application->DoIdle();
+        EXPECT_TRUE(V.ToolButtonCut.Enabled());
+        EXPECT_TRUE(V.PopupCopy.Enabled());
+        EXPECT_FALSE(V.ToolButtonPaste.Enabled());
+        EXPECT_FALSE(V.PopupPaste.Enabled());
+        EXPECT_EQ(V.PopupUndo.Enabled(), V.ToolButtonUndo.Enabled());
+        V.Hide();
+        FormPref->Show();
+        Application->DoIdle();
+        EXPECT_TRUE(F.MenuView.Enabled());
+        EXPECT_FALSE(F.MenuPref.Enabled());
+        FormPref->Hide();
+    });
 }
 
 }  // namespace
