@@ -64,6 +64,14 @@ protected:
         ASSERT_TRUE(Started);
     }
     std::string Ini() const { return Dir + "H.INI"; }
+    // Opens H on the separator of M over an INI file holding Bytes.
+    template <class TMenusT>
+    void OpenFrom(const std::string& Bytes, TMenusT& M, THistoryMenu& H) {
+        SaveBytesToFile(Ini(), Bytes);
+        H.SetFileName(Ini());
+        H.SetTargetMenuItem(&M.Sep);
+        H.Open();
+    }
 };
 
 // A stand-alone drop-down: a top-level menu with an item and a separator
@@ -153,12 +161,9 @@ TEST_F(THistoryMenuTest, ReadsAndWritesItsSectionKeepingHigherKeys) {
         // H0 and H2 name one file: the one read first (H2, in its letter
         // case) stays, at the top; H1 is missing and reads as "BUG";
         // H40 from an earlier, longer list is never read.
-        SaveBytesToFile(Ini(), "[Other]\r\nk=v\r\n[history]\r\nCount=4\r\nH0=/a/x.txt\r\nH2=/A/X.TXT\r\nH3=/c\r\nH40=old\r\n");
         TMenus M;
         THistoryMenu H(nullptr);
-        H.SetFileName(Ini());
-        H.SetTargetMenuItem(&M.Sep);
-        H.Open();
+        OpenFrom("[Other]\r\nk=v\r\n[history]\r\nCount=4\r\nH0=/a/x.txt\r\nH2=/A/X.TXT\r\nH3=/c\r\nH40=old\r\n", M, H);
         EXPECT_TRUE(H.Active());
         EXPECT_EQ(Entries(H.History()), (std::vector<std::string>{"/A/X.TXT", "BUG", "/c"}));
         EXPECT_EQ(M.Top.Count(), 3 + 3 + 1);
@@ -177,12 +182,9 @@ TEST_F(THistoryMenuTest, ReadsAndWritesItsSectionKeepingHigherKeys) {
 
 TEST_F(THistoryMenuTest, ThreeEntriesWithARepeatLoadAsTwo) {
     InProgram([&] {
-        SaveBytesToFile(Ini(), "[History]\r\nCount=3\r\nH0=/p/same.txt\r\nH1=/p/other.txt\r\nH2=/p/same.txt\r\n");
         TMenus M;
         THistoryMenu H(nullptr);
-        H.SetFileName(Ini());
-        H.SetTargetMenuItem(&M.Sep);
-        H.Open();
+        OpenFrom("[History]\r\nCount=3\r\nH0=/p/same.txt\r\nH1=/p/other.txt\r\nH2=/p/same.txt\r\n", M, H);
         EXPECT_EQ(Entries(H.History()), (std::vector<std::string>{"/p/same.txt", "/p/other.txt"}));
     });
 }
@@ -191,12 +193,9 @@ TEST_F(THistoryMenuTest, ADamagedCountNeitherHangsNorGrowsTheList) {
     InProgram([&] {
         for (const char* Count : {"2147483647", "-5", "many"}) {
             SCOPED_TRACE(Count);
-            SaveBytesToFile(Ini(), std::string("[History]\r\nCount=") + Count + "\r\nH0=/x\r\n");
-            THistoryMenu H(nullptr);
-            H.SetFileName(Ini());
             TMenus M;
-            H.SetTargetMenuItem(&M.Sep);
-            H.Open();
+            THistoryMenu H(nullptr);
+            OpenFrom(std::string("[History]\r\nCount=") + Count + "\r\nH0=/x\r\n", M, H);
             EXPECT_LE(H.History().Count(), 32);
             H.SetActive(false);
         }

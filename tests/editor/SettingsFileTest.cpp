@@ -4,11 +4,12 @@
 // a settings file that cannot be written.
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <memory>
 
 #include "editor/UnitGlobal.h"
 #include "platform/IniFiles.h"
 #include "platform/Protect.h"
+#include "tests/common/ScopedEnv.h"
 #include "tests/editor/QuilletTestEnv.h"
 
 using Quillet::TFormMainQuillet;
@@ -23,25 +24,18 @@ class EditorSettingsFile : public TQuilletRun {
 protected:
     void SetUp() override {
         TQuilletRun::SetUp();
-        const char* Old = std::getenv("XDG_CONFIG_HOME");
-        FHadOld = Old != nullptr;
-        if (Old) FOld = Old;
-        ::setenv("XDG_CONFIG_HOME", (Dir + "config").c_str(), 1);
+        FEnv = std::make_unique<TScopedEnv>("XDG_CONFIG_HOME", Dir + "config");
         InstallStandIn();
     }
     void TearDown() override {
-        if (FHadOld)
-            ::setenv("XDG_CONFIG_HOME", FOld.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
+        FEnv.reset();
         TQuilletRun::TearDown();
     }
     void RunAndClose(const std::function<void(TFormMainQuillet&)>& Steps) {
         Run(Steps);
         ASSERT_TRUE(Started);
     }
-    std::string FOld;
-    bool FHadOld = false;
+    std::unique_ptr<TScopedEnv> FEnv;
 };
 
 // "Section/Key=Value" for every key line, in file order.

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/Classes.h"
+#include "tests/common/ScopedEnv.h"
 
 namespace {
 
@@ -16,22 +17,16 @@ protected:
     void SetUp() override {
         char Templ[] = "/tmp/quillet-protect-XXXXXX";
         FDir = mkdtemp(Templ);
-        const char* Old = std::getenv("XDG_CONFIG_HOME");
-        FHadOld = Old != nullptr;
-        if (Old) FOld = Old;
-        setenv("XDG_CONFIG_HOME", (FDir + "/config").c_str(), 1);
+        FEnv = std::make_unique<TScopedEnv>("XDG_CONFIG_HOME", FDir + "/config");
     }
     void TearDown() override {
-        if (FHadOld)
-            setenv("XDG_CONFIG_HOME", FOld.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        FEnv.reset();
         std::filesystem::remove_all(FDir);
     }
     std::string KeyFile() const { return FDir + "/config/quillet/protect.key"; }
 
-    std::string FDir, FOld;
-    bool FHadOld = false;
+    std::string FDir;
+    std::unique_ptr<TScopedEnv> FEnv;
 };
 
 TEST_F(ProtectTest, ProtectedFormIsPrintableAndOpensBackToTheSecret) {
