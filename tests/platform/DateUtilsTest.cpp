@@ -91,6 +91,7 @@ TEST(FormatDateTime, ShowsTheHourOnTheTwelveHourClockOnlyBesideAnAmPmCode) {
 
 TEST(FormatDateTime, ReadsCodesQuotesAndNestedFormats) {
     const TTimeCase Cases[] = {
+        {"yyyymmddhhnnss", kSaturday, "20030405140709"},  // the tray tool's database names
         {"h:m", kSaturday, "14:7"},          // m right after an hour is the minute
         {"hh mm", kSaturday, "14 07"},
         {"hh x m", kSaturday, "14 x 4"},     // a letter in between: the month again
