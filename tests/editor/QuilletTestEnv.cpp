@@ -84,12 +84,3 @@ void PressKey(int QtKey, bool Ctrl) {
     ASSERT_NE(Target, nullptr) << "no widget has the focus";
     QTest::keyClick(Target, static_cast<Qt::Key>(QtKey), Ctrl ? Qt::ControlModifier : Qt::NoModifier);
 }
-
-std::string ReadFileOrEmpty(const std::string& Native) {
-    std::ifstream In(Native, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-bool NativeFileExists(const std::string& Native) { return fs::exists(Native); }

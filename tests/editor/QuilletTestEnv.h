@@ -12,6 +12,7 @@
 
 #include "editor/UnitMain.h"
 #include "platform/gui/Dialogs.h"
+#include "tests/common/TestFiles.h"
 
 struct TRecordedBox {
     TMsgKind Kind;
@@ -43,5 +44,3 @@ protected:
 // Sends a key with modifiers to the widget that has the focus.
 void PressKey(int QtKey, bool Ctrl);
 
-std::string ReadFileOrEmpty(const std::string& Native);
-bool NativeFileExists(const std::string& Native);

@@ -90,12 +90,3 @@ int TTarnwellRun::Run(const std::function<void(Tarnwell::TFormTarnwellMain&)>& S
 void TTarnwellRun::WriteSettings(const std::string& Text) const {
     std::ofstream(SettingsFile, std::ios::binary) << Text;
 }
-
-std::string ReadFileOrEmpty(const std::string& Native) {
-    std::ifstream In(Native, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-bool NativeFileExists(const std::string& Native) { return fs::exists(Native); }

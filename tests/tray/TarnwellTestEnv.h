@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/Dialogs.h"
+#include "tests/common/TestFiles.h"
 #include "platform/gui/HotKey.h"
 #include "platform/gui/TrayNotify.h"
 #include "tray/UnitMain.h"
@@ -66,5 +67,3 @@ protected:
     bool Started = false;      // the forms were made and the loop began
 };
 
-std::string ReadFileOrEmpty(const std::string& Native);
-bool NativeFileExists(const std::string& Native);
