@@ -10,6 +10,7 @@
 
 #include "palmout/MakeDoc.h"
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/FormStyle.h"
 #include "tests/common/PalmStandIn.h"
 #include "tests/tray/TarnwellTestEnv.h"
 #include "tray/UnitGlobal.h"
@@ -314,6 +315,15 @@ TEST_F(ClipboardDoc, ThePromptRefusesAnEmptyNameAndItsCloseBoxCancels) {
         EXPECT_EQ(P.ShowModal(), mrCancel);
         EXPECT_EQ(P.EditStryName.Text(), " ");
         EXPECT_EQ(P.EditStryName.MaxLength(), 31);
+        // The design.
+        EXPECT_EQ(P.Caption(), "Tarnwell - \x96\xBC\x91O\x82\xCC\x93\xFC\x97\xCD");  // Tarnwell - 名前の入力
+        EXPECT_EQ(FormStyleOf(P), fsStayOnTop);
+        EXPECT_TRUE(P.ButtonOK.Default());
+        P.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(P.ClientWidth(), 278);
+        EXPECT_EQ(P.ClientHeight(), 93);
+        P.Hide();
     });
     EXPECT_EQ(Boxes.size(), 1u);
 }
