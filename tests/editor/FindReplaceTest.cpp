@@ -13,7 +13,7 @@ using Quillet::TFormMainQuillet;
 
 namespace {
 
-using FindReplace = TQuilletRun;
+using UnitMainFind = TQuilletRun;
 
 struct TSel {
     int Start, Length;
@@ -40,7 +40,7 @@ void FindNextIn(TFindDialog& D, const std::string& Find, TFindOptions Boxes = 0)
     D.FindNext();
 }
 
-TEST_F(FindReplace, FindNextGoesForwardFromTheSelectionsEndAndNeverWraps) {
+TEST_F(UnitMainFind, FindNextGoesForwardFromTheSelectionsEndAndNeverWraps) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetText("abc abc");
@@ -71,7 +71,7 @@ TEST_F(FindReplace, FindNextGoesForwardFromTheSelectionsEndAndNeverWraps) {
     });
 }
 
-TEST_F(FindReplace, SearchesByCharactersWithTheDialogsOptions) {
+TEST_F(UnitMainFind, SearchesByCharactersWithTheDialogsOptions) {
     InstallStandIn();
     const struct {
         const char* Text;
@@ -114,7 +114,7 @@ struct TReplaceAllCase {
     int Caret;
 };
 
-TEST_F(FindReplace, ReplaceAllReplacesFromTheSelectionsStartToTheEnd) {
+TEST_F(UnitMainFind, ReplaceAllReplacesFromTheSelectionsStartToTheEnd) {
     InstallStandIn();
     const TReplaceAllCase Cases[] = {
         {"case ignored", "ABC abc", {0, 0}, "abc", "x", 0, "x x", 3},
@@ -155,7 +155,7 @@ TEST_F(FindReplace, ReplaceAllReplacesFromTheSelectionsStartToTheEnd) {
     });
 }
 
-TEST_F(FindReplace, ReplaceUsesTheSearchOfTheLastFindNext) {
+TEST_F(UnitMainFind, ReplaceUsesTheSearchOfTheLastFindNext) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetText("abc xyz ABC xyz");
@@ -182,7 +182,7 @@ TEST_F(FindReplace, ReplaceUsesTheSearchOfTheLastFindNext) {
     });
 }
 
-TEST_F(FindReplace, BookmarkAddsTheMarkLineOnceAndTheMarkAtTheCaret) {
+TEST_F(UnitMainFind, BookmarkAddsTheMarkLineOnceAndTheMarkAtTheCaret) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         Quillet::BookmarkMark = "(BM)";  // the settings' default
@@ -227,7 +227,7 @@ TEST_F(FindReplace, BookmarkAddsTheMarkLineOnceAndTheMarkAtTheCaret) {
     });
 }
 
-TEST_F(FindReplace, SearchMenuShowsTheModelessDialogsWithTheirFields) {
+TEST_F(UnitMainFind, SearchMenuShowsTheModelessDialogsWithTheirFields) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         F.FindFind.Click();
@@ -250,7 +250,7 @@ TEST_F(FindReplace, SearchMenuShowsTheModelessDialogsWithTheirFields) {
 
 // Replace All on a large text with many hits, against a plain replacement
 // loop. QUILLET_REPLACE_HITS sets the number of hits (10000 by hand).
-TEST_F(FindReplace, ReplaceAllOnALargeTextMatchesAPlainLoop) {
+TEST_F(UnitMainFind, ReplaceAllOnALargeTextMatchesAPlainLoop) {
     InstallStandIn();
     const char* Env = std::getenv("QUILLET_REPLACE_HITS");
     const int Hits = Env ? std::atoi(Env) : 500;

@@ -20,7 +20,7 @@ namespace {
 
 const TDateTime kSaturday = EncodeDateTime(2003, 4, 5, 14, 7, 9);
 
-class Insert : public TQuilletRun {
+class InsertRun : public TQuilletRun {
 protected:
     void SetUp() override {
         TQuilletRun::SetUp();
@@ -62,12 +62,16 @@ protected:
     }
 };
 
+using UnitDay = InsertRun;
+using UnitText = InsertRun;
+using UnitMainInsert = InsertRun;
+
 void Select(TFormMainQuillet& F, int Start, int Length) {
     F.RichEditMain.SetSelStart(Start);
     F.RichEditMain.SetSelLength(Length);
 }
 
-TEST_F(Insert, DateDialogListsTheBuiltInFormatsWithTheFirstSelected) {
+TEST_F(UnitDay, DateDialogListsTheBuiltInFormatsWithTheFirstSelected) {
     InstallStandIn();
     Run([&](TFormMainQuillet&) {
         ASSERT_NE(FormDay, nullptr);
@@ -89,7 +93,7 @@ TEST_F(Insert, DateDialogListsTheBuiltInFormatsWithTheFirstSelected) {
     });
 }
 
-TEST_F(Insert, DateFormatFileReplacesTheBuiltInFormats) {
+TEST_F(UnitDay, DateFormatFileReplacesTheBuiltInFormats) {
     InstallStandIn();
     const struct {
         const char* Name;
@@ -129,7 +133,7 @@ TEST_F(Insert, DateFormatFileReplacesTheBuiltInFormats) {
     });
 }
 
-TEST_F(Insert, DateDialogKeepsTheChoiceOnOkAndOnCancel) {
+TEST_F(UnitDay, DateDialogKeepsTheChoiceOnOkAndOnCancel) {
     InstallStandIn();
     Run([&](TFormMainQuillet&) {
         int Selected = -2;
@@ -156,7 +160,7 @@ TEST_F(Insert, DateDialogKeepsTheChoiceOnOkAndOnCancel) {
     });
 }
 
-TEST_F(Insert, DateGoesInFrontOfTheSelectionOnlyWhenTheEditorHasTheFocus) {
+TEST_F(UnitMainInsert, DateGoesInFrontOfTheSelectionOnlyWhenTheEditorHasTheFocus) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetText("abc");
@@ -191,7 +195,7 @@ TEST_F(Insert, DateGoesInFrontOfTheSelectionOnlyWhenTheEditorHasTheFocus) {
     });
 }
 
-TEST_F(Insert, TimeDropDownIsRebuiltAtEveryOpeningAndInsertsInFrontOfTheSelection) {
+TEST_F(UnitMainInsert, TimeDropDownIsRebuiltAtEveryOpeningAndInsertsInFrontOfTheSelection) {
     InstallStandIn();
     WriteFormatFile("hh:nn:ss\r\n'R&D' yyyy\r\n-\r\n");
     Run([&](TFormMainQuillet& F) {
@@ -216,7 +220,7 @@ TEST_F(Insert, TimeDropDownIsRebuiltAtEveryOpeningAndInsertsInFrontOfTheSelectio
     });
 }
 
-TEST_F(Insert, CtrlDigitTypesTheFixedTextInPlaceOfTheSelection) {
+TEST_F(UnitMainInsert, CtrlDigitTypesTheFixedTextInPlaceOfTheSelection) {
     InstallStandIn();
     // Through the editor's own key handling.
     const struct {
@@ -276,7 +280,7 @@ TEST_F(Insert, CtrlDigitTypesTheFixedTextInPlaceOfTheSelection) {
     });
 }
 
-TEST_F(Insert, FixedTextDialogStoresTheTextsOnlyOnOk) {
+TEST_F(UnitText, FixedTextDialogStoresTheTextsOnlyOnOk) {
     InstallStandIn();
     Run([&](TFormMainQuillet& F) {
         ASSERT_NE(FormText, nullptr);
