@@ -2,6 +2,7 @@
 #include "platform/IniFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -83,8 +84,10 @@ void TIniFile::Reload() {
     struct stat St {};
     if (::stat(Native.c_str(), &St) == 0) {
         // No write bit stands for the read-only attribute; this also holds
-        // for root, whom the permission bits alone would not stop.
-        if (S_ISDIR(St.st_mode) || (St.st_mode & 0222) == 0) WriteFailed();
+        // for root, whom the permission bits alone would not stop. A file
+        // this user may not write is not replaced behind its owner's back
+        // (the atomic save would rename over it).
+        if (S_ISDIR(St.st_mode) || (St.st_mode & 0222) == 0 || ::access(Native.c_str(), W_OK) != 0) WriteFailed();
         try {
             (void)LoadBytesFromFile(FFileName);
         } catch (const Exception&) {

@@ -202,6 +202,31 @@ TEST_F(THistoryMenuTest, ADamagedCountNeitherHangsNorGrowsTheList) {
     });
 }
 
+TEST_F(THistoryMenuTest, WhileLoadingSettersOnlyStoreAndLoadedOpens) {
+    InProgram([&] {
+        SaveBytesToFile(Ini(), "[History]\r\nCount=2\r\nH0=/a\r\nH1=/b\r\n");
+        TMenus M;
+        {
+            THistoryMenu H(nullptr);
+            H.BeginLoading();
+            H.SetActive(true);  // as read from a form: nothing loaded yet
+            H.SetFileName(Ini());
+            H.SetTargetMenuItem(&M.Sep);
+            H.SetHistoryNum(1);
+            EXPECT_EQ(H.History().Count(), 0);
+            EXPECT_EQ(H.MenuItemCount(), 0);
+            H.Loaded();
+            EXPECT_TRUE(H.Active());
+            EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", "&0 /a", "-", "Quit"}));
+            H.AddHistory("/c");
+        }  // still active: the destruction saves the list and takes the items
+        EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", "Quit"}));
+        TIniFile F(Ini());
+        EXPECT_EQ(F.ReadInteger("History", "Count", 0), 3);
+        EXPECT_EQ(F.ReadString("History", "H0", ""), "/c");
+    });
+}
+
 TEST_F(THistoryMenuTest, OpeningWithoutATargetRaisesAndStaysInactive) {
     InProgram([&] {
         THistoryMenu H(nullptr);
