@@ -62,4 +62,23 @@ void ResetGlobals();
 // The program's own files (".INI", ".HLP", ".DFF") are found with
 // ProgramFileWithExt and ProgramDir of platform/FilePath.h.
 
+// Attribute bits of a directory search, as the class library numbers them.
+// Here a name that starts with "." is hidden; there are no system files
+// other than devices, pipes and sockets.
+enum : int { faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faDirectory = 0x10, faArchive = 0x20 };
+
+// The name (no folder) under which the folder of Path lists Path's last
+// component, when a search with the attribute mask Attr finds it: ordinary
+// files always, folders with faDirectory, hidden entries with faHidden,
+// other kinds with faSysFile. Where the listing differs from Path only in
+// ASCII letter case (a case-blind file system) the listed spelling is
+// given. Empty when nothing is found, and for a Path that ends in "/".
+std::string FindFileName(const std::string& Path, int Attr);
+
+// Path with each component spelt as its folder lists it; empty when Path
+// names no ordinary, visible file, or when a folder on its way is not
+// listed (a hidden one, say): the caller then falls back to the name it
+// had. An absolute path stays absolute, a relative one relative.
+std::string GetLongFileName(const std::string& Path);
+
 }  // namespace Quillet

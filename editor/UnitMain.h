@@ -91,6 +91,16 @@ public:
     void MenuOpenClick(TObject* Sender);
     void URLU1Click(TObject* Sender);
     void MenuSaveClick(TObject* Sender);
+    // The document's bytes as a save writes them: the bytes the last load
+    // gave while the editor still shows that text (a database's lone LF
+    // line ends survive an unedited save), otherwise the editor's text with
+    // CR LF line ends.
+    std::string DocumentBytes() const;
+    // The DOC writer the Save command calls (MakeDocFile); tests put a
+    // failing one in.
+    static std::function<int(TStream& Src, TStream& Dst, const std::string& Name, bool Compress,
+                             bool IncludeBinary)>
+        DocWriter;
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);
     void MenuSettingClick(TObject* Sender);
@@ -157,6 +167,20 @@ private:
     std::vector<std::unique_ptr<TMenuItem>> FTimeItems;
 
     // Document handling (UnitMainFile.cpp).
+    // The load steps shared by every road: false when a ".PRC"/".PDB" file
+    // is no DOC database (the user was told; nothing changed). Raises the
+    // file and stream errors; a failed load changes nothing.
+    bool LoadDocument(const std::string& FileName);
+    // The load of the Open command and the history: nothing for a missing file.
+    void OpenFile(const std::string& FileName);
+    // Makes FileName the save proposal (the open dialog's name and kind),
+    // as a drop and the command line do.
+    void ProposeForSave(const std::string& FileName);
+    // The DOC part of the Save command; false when it wrote nothing.
+    bool SaveDocDatabase(const std::string& FileName, const std::string& Text);
+    // The bytes of the last load, and the editor's text right after it.
+    std::string FLoadedBytes;
+    std::string FLoadedText;
 
     // The settings file (UnitMainSettingsFile.cpp).
     // The four font keys named after Control's Name, into or from Font;

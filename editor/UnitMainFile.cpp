@@ -1,14 +1,261 @@
 // Document handling: new, open, save, dropped files, the recent-file list
 // and the file named on the command line.
+//
+// Every road into the editor (Open, history, drop, command line) runs the
+// same load steps, LoadDocument: the upper-cased extension picks a DOC
+// database (".PRC", ".PDB", after the header test) or plain bytes (".TXT",
+// HTML and everything else, as they are), and the result is brought to
+// Shift-JIS. A load that fails (unreadable file, damaged database) raises
+// before it has changed anything: text, modified flag, caption, database
+// name, folders and the save proposal stay as they were.
+//
+// The save proposal is the open dialog's FileName and FilterIndex: the
+// Open command's dialog, a drop and the command line set them; a history
+// open, New and Save leave them, so a save always starts from the last
+// document opened that way. Saves go through SaveBytesToFile, which
+// replaces a file only once every byte is on disk.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "editor/Messages.h"
+#include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
+#include "editor/UnitName.h"
+#include "palmout/MakeDoc.h"
+#include "platform/FileName.h"
+#include "platform/FilePath.h"
+#include "platform/Windows.h"
+#include "textprep/jconvert.h"
 
 namespace Quillet {
 
-void TFormMainQuillet::MenuNewClick(TObject*) {}
-void TFormMainQuillet::MenuOpenClick(TObject*) {}
-void TFormMainQuillet::MenuSaveClick(TObject*) {}
-void TFormMainQuillet::WMDropFiles(const std::vector<std::string>&) {}
-void TFormMainQuillet::HistoryMenu1HistorySelected(const std::string&) {}
-void TFormMainQuillet::OpenCommandLineFile(const std::string&) {}
+std::function<int(TStream&, TStream&, const std::string&, bool, bool)> TFormMainQuillet::DocWriter = MakeDocFile;
+
+namespace {
+
+// Extensions compare with their ASCII letters upper-cased (".pdb" is
+// ".PDB"); a two-byte character is left alone, its trail byte may be a
+// lower-case letter.
+std::string UpperExt(const std::string& FileName) {
+    std::string Ext = ExtractFileExt(FileName);
+    for (size_t i = 0; i < Ext.size(); ++i) {
+        const unsigned char C = static_cast<unsigned char>(Ext[i]);
+        if (IsDBCSLeadByte(C) && i + 1 < Ext.size()) {
+            ++i;
+        } else if (C >= 'a' && C <= 'z') {
+            Ext[i] = static_cast<char>(C - 32);
+        }
+    }
+    return Ext;
+}
+
+bool IsDocExt(const std::string& UpperExtension) { return UpperExtension == ".PRC" || UpperExtension == ".PDB"; }
+
+// The open dialog's index of a file's kind: 2 ".PRC", 3 ".PDB", 1 else.
+int FilterIndexOf(const std::string& FileName) {
+    const std::string Ext = UpperExt(FileName);
+    return Ext == ".PRC" ? 2 : Ext == ".PDB" ? 3 : 1;
+}
+
+// The extension a save dialog index stands for; empty for an index
+// outside the save filter's three entries (the name stays as typed).
+const char* SaveExtOf(int FilterIndex) {
+    switch (FilterIndex) {
+        case 1: return ".TXT";
+        case 2: return ".PRC";
+        case 3: return ".PDB";
+        default: return "";
+    }
+}
+
+// FileName made absolute against the current folder, with "." and ".."
+// components resolved by name (as the class library's ExpandFileName).
+std::string ExpandFileName(const std::string& FileName) {
+    std::string Path = FileName;
+    if (Path.empty() || Path[0] != '/') {
+        std::vector<char> Buf(4096);
+        while (!::getcwd(Buf.data(), Buf.size())) {
+            if (errno != ERANGE) return FileName;
+            Buf.resize(Buf.size() * 2);
+        }
+        Path = FromNativeFileName(Buf.data()) + "/" + Path;
+    }
+    std::vector<std::string> Parts;
+    size_t Start = 0;
+    while (Start <= Path.size()) {
+        size_t End = Path.find('/', Start);
+        if (End == std::string::npos) End = Path.size();
+        const std::string Part = Path.substr(Start, End - Start);
+        if (Part == "..") {
+            if (!Parts.empty()) Parts.pop_back();
+        } else if (!Part.empty() && Part != ".") {
+            Parts.push_back(Part);
+        }
+        Start = End + 1;
+    }
+    std::string Out;
+    for (const std::string& Part : Parts) Out += "/" + Part;
+    return Out.empty() ? std::string("/") : Out;
+}
+
+// The database name up to its first 0 byte (byte 31 always is one).
+std::string DocNameText(const std::array<char, 32>& Name) { return std::string(Name.data()); }
+
+}  // namespace
+
+std::string TFormMainQuillet::DocumentBytes() const {
+    std::string Text = RichEditMain.Text();
+    return Text == FLoadedText ? FLoadedBytes : Text;
+}
+
+bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
+    std::string Bytes;
+    std::array<char, 32> DocName{};
+    const bool Doc = IsDocExt(UpperExt(FileName));
+    if (Doc) {
+        if (!IsDocFile(FileName)) {
+            ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
+            return false;
+        }
+        TMemoryStream Image;
+        Image.LoadFromFile(FileName);
+        // The header test saw at least 68 bytes, but the file may have
+        // changed since; a short one leaves the rest of the name zero.
+        const size_t Have = std::min<size_t>(DocName.size(), Image.Bytes().size());
+        std::copy_n(Image.Bytes().data(), Have, DocName.data());
+        DocName[31] = '\0';
+        TMemoryStream Text;
+        Image.SetPosition(0);
+        ReadDocFile(Image, Text, true);  // the type test has passed: no result to look at
+        Bytes = Text.Bytes();
+    } else {
+        Bytes = LoadBytesFromFile(FileName);
+    }
+    // From here on nothing fails: the document changes as one.
+    Bytes = ConvertCode(Bytes, jcSjis);
+    RichEditMain.SetText(Bytes);
+    RichEditMain.SetModified(false);
+    FLoadedBytes = std::move(Bytes);
+    FLoadedText = RichEditMain.Text();
+    if (Doc) {
+        FDocName = DocName;
+        StatusBarMain.Panels(0).SetText(DocNameText(FDocName));
+    }
+    InitDir = ExtractFilePath(FileName);
+    SaveDialog1.InitialDir = InitDir;
+    const std::string Caption = ExtractFileName(FileName) + kCaptionSuffix;
+    SetCaption(Caption);
+    Application->SetTitle(Caption);
+    return true;
+}
+
+void TFormMainQuillet::OpenFile(const std::string& FileName) {
+    if (FileExists(FileName)) LoadDocument(FileName);
+}
+
+void TFormMainQuillet::ProposeForSave(const std::string& FileName) {
+    OpenDialog1.FileName = FileName;
+    OpenDialog1.FilterIndex = FilterIndexOf(FileName);
+}
+
+void TFormMainQuillet::MenuNewClick(TObject*) {
+    QuerySaveChanges();
+    RichEditMain.Clear();
+    RichEditMain.SetModified(false);
+    FLoadedBytes.clear();
+    FLoadedText.clear();
+    SetCaption(kNewFileCaption);
+    Application->SetTitle(kNewFileCaption);
+}
+
+void TFormMainQuillet::MenuOpenClick(TObject*) {
+    QuerySaveChanges();
+    TBusyGuard Busy(*this);
+    if (!OpenDialog1.Execute()) return;
+    const std::string FileName = OpenDialog1.FileName;
+    OpenFile(FileName);
+    // Also when nothing was loaded (a missing file, no DOC database).
+    HistoryMenu1.AddHistory(FileName);
+}
+
+void TFormMainQuillet::HistoryMenu1HistorySelected(const std::string& FileName) {
+    const std::string Chosen = FileName;  // the menu rebuilds under the handler
+    QuerySaveChanges();
+    OpenFile(Chosen);
+    HistoryMenu1.AddHistory(Chosen);
+}
+
+// Only the first file of a drop is opened. Its name is taken whole: the
+// desktop's paths may be far longer than a fixed buffer would hold, and a
+// cut name would open some other file or none.
+void TFormMainQuillet::WMDropFiles(const std::vector<std::string>& Files) {
+    BringToFront();
+    QuerySaveChanges();
+    if (Files.empty()) return;
+    const std::string FileName = Files.front();
+    TBusyGuard Busy(*this);
+    if (!LoadDocument(FileName)) return;  // no DOC database: no history entry
+    ProposeForSave(FileName);
+    HistoryMenu1.AddHistory(FileName);
+}
+
+// The argument as the folders spell it; failing that, made absolute;
+// failing that, as given (whose load then reports the missing file).
+void TFormMainQuillet::OpenCommandLineFile(const std::string& Argument) {
+    std::string FileName = GetLongFileName(Argument);
+    if (!FileExists(FileName)) FileName = ExpandFileName(FileName);
+    if (!FileExists(FileName)) FileName = Argument;
+    if (LoadDocument(FileName)) ProposeForSave(FileName);
+}
+
+void TFormMainQuillet::MenuSaveClick(TObject*) {
+    std::string Chosen;
+    {
+        TBusyGuard Busy(*this);
+        SaveDialog1.FileName = ChangeFileExt(OpenDialog1.FileName, "");
+        // A text is proposed as a ".PRC" database; 4 and 5 (HTML, all
+        // files) go on as they are although the save filter has three.
+        SaveDialog1.FilterIndex = OpenDialog1.FilterIndex == 1 ? 2 : OpenDialog1.FilterIndex;
+        if (!SaveDialog1.Execute()) return;
+        Chosen = SaveDialog1.FileName;
+        const std::string Ext = SaveExtOf(SaveDialog1.FilterIndex);
+        if (!Ext.empty()) Chosen = ChangeFileExt(Chosen, Ext);
+        const std::string Bytes = DocumentBytes();
+        if (IsDocExt(UpperExt(Chosen))) {
+            if (!SaveDocDatabase(Chosen, Bytes)) return;
+        } else {
+            SaveBytesToFile(Chosen, Bytes);
+        }
+        RichEditMain.SetModified(false);
+    }
+    HistoryMenu1.AddHistory(Chosen);
+}
+
+// Asks for the title and the options, builds the database in memory and
+// writes it. False when nothing was written: the dialog was closed without
+// OK, or the writer failed (the user is told; a half-built database never
+// replaces the chosen file).
+bool TFormMainQuillet::SaveDocDatabase(const std::string& FileName, const std::string& Text) {
+    const std::string Title = DocNameText(FDocName);
+    FormName->EditStryName.SetText(Title.empty() ? ExtractFileName(ChangeFileExt(FileName, "")) : Title);
+    FormName->CheckBoxCompress.SetChecked(CompressDoc);
+    FormName->CheckBoxBinary.SetChecked(IncludeBinary);
+    if (FormName->ShowModal() != mrOk) return false;
+    CompressDoc = FormName->CheckBoxCompress.Checked();
+    IncludeBinary = FormName->CheckBoxBinary.Checked();
+
+    TMemoryStream Source;
+    Source.WriteBuffer(Text);
+    TMemoryStream Image;
+    if (DocWriter(Source, Image, FormName->EditStryName.Text(), CompressDoc, IncludeBinary) != 0) {
+        ErrorBox(MsgDocNotBuilt.Text, MsgDocNotBuilt.Caption);
+        return false;
+    }
+    SaveBytesToFile(FileName, Image.Bytes());
+    return true;
+}
 
 }  // namespace Quillet
