@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -892,12 +893,29 @@ std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRu
 // and its runs are left to the sixteen-byte code.
 inline size_t NoWindows(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
 
+// Calls one of the AVX-512 windows, which are compiled apart, with copies of
+// the output pointer and the mode: were their own addresses handed out, the
+// compiler would have to assume that every byte stored through the pointer
+// may change them, and reload both after each store in the loops around.
+template <typename... Mode>
+inline size_t Avx512Windows(size_t (*Fn)(const u8*, size_t, size_t, size_t, u8*&, Mode&...), const u8* S, size_t I,
+                            size_t End, size_t L, u8*& O, Mode&... M) {
+    if (!Allowed(TJconvertPath::Avx512))
+        return I;
+    u8* Out = O;
+    std::tuple<Mode...> Copy(M...);
+    const size_t J = std::apply([&](auto&... C) { return Fn(S, I, End, L, Out, C...); }, Copy);
+    O = Out;
+    std::tie(M...) = Copy;
+    return J;
+}
+
 inline size_t SjisToJisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
-    return Allowed(TJconvertPath::Avx512) ? jconvert_avx512::SjisToJis(S, I, End, L, O, Kanji) : I;
+    return Avx512Windows(jconvert_avx512::SjisToJis, S, I, End, L, O, Kanji);
 }
 
 inline size_t JisToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O, bool& Kanji) {
-    return Allowed(TJconvertPath::Avx512) ? jconvert_avx512::JisToSjis(S, I, End, L, O, Kanji) : I;
+    return Avx512Windows(jconvert_avx512::JisToSjis, S, I, End, L, O, Kanji);
 }
 
 }  // namespace
@@ -924,8 +942,7 @@ std::string JisToEuc(std::string_view S) {
 
 std::string EucToSjis(std::string_view Text) {
     return Convert<1>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
-        if (Allowed(TJconvertPath::Avx512))
-            I = jconvert_avx512::EucToSjis(S, I, End, L, O);
+        I = Avx512Windows(jconvert_avx512::EucToSjis, S, I, End, L, O);
         I = EucToSjisWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);
@@ -954,8 +971,7 @@ std::string EucToSjis(std::string_view Text) {
 
 std::string SjisToEuc(std::string_view Text) {
     return Convert<2>(Text, [](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
-        if (Allowed(TJconvertPath::Avx512))
-            I = jconvert_avx512::SjisToEuc(S, I, End, L, O);
+        I = Avx512Windows(jconvert_avx512::SjisToEuc, S, I, End, L, O);
         I = SjisToEucWindows(S, I, End, L, O);
         while (I < End) {
             I = CopyAsciiRun<false>(S, I, End, O);

@@ -70,16 +70,28 @@ std::string UndecidedText(bool ByteRules) {
     return T;
 }
 
+// A converter on the path given by the argument (0 plain, 1 SSE2, 2 SSSE3,
+// 3 AVX-512); paths this processor lacks are reported as errors.
 void Run(benchmark::State& State, const std::string& In, std::string (*Fn)(std::string_view)) {
+    const auto Path = static_cast<TJconvertPath>(State.range(0));
+    if (Path > JconvertWidestPath()) {
+        State.SkipWithError("the processor lacks this path");
+        return;
+    }
+    const TJconvertPath Old = SetJconvertPathLimit(Path);
     for (auto _ : State) {
         std::string Out = Fn(In);
         benchmark::DoNotOptimize(Out.data());
     }
+    SetJconvertPathLimit(Old);
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
 }
 
-// Baselines: memcpy into a buffer kept between iterations, and a copy into
-// a fresh string (what a converter that returns a new text pays at least).
+// Baselines: memcpy of the same 16 MiB into a buffer kept between
+// iterations, so its pages are in place the way a converter's result is
+// (the heap hands the freed result's pages back on the next iteration),
+// and a copy into a fresh string (what a converter that returns a new text
+// pays at least).
 void BM_jconvert_Memcpy(benchmark::State& State) {
     const std::string& In = SjisText();
     std::vector<char> Buf(In.size());
@@ -102,13 +114,13 @@ void BM_jconvert_StringCopy(benchmark::State& State) {
 BENCHMARK(BM_jconvert_StringCopy);
 
 void BM_jconvert_SjisToEuc(benchmark::State& State) { Run(State, SjisText(), SjisToEuc); }
-BENCHMARK(BM_jconvert_SjisToEuc);
+BENCHMARK(BM_jconvert_SjisToEuc)->DenseRange(0, 3);
 void BM_jconvert_EucToSjis(benchmark::State& State) { Run(State, EucText(), EucToSjis); }
-BENCHMARK(BM_jconvert_EucToSjis);
+BENCHMARK(BM_jconvert_EucToSjis)->DenseRange(0, 3);
 void BM_jconvert_JisToSjis(benchmark::State& State) { Run(State, JisText(), JisToSjis); }
-BENCHMARK(BM_jconvert_JisToSjis);
+BENCHMARK(BM_jconvert_JisToSjis)->DenseRange(0, 3);
 void BM_jconvert_SjisToJis(benchmark::State& State) { Run(State, SjisText(), SjisToJis); }
-BENCHMARK(BM_jconvert_SjisToJis);
+BENCHMARK(BM_jconvert_SjisToJis)->DenseRange(0, 3);
 
 void DetectUndecided(benchmark::State& State, bool ByteRules) {
     const std::string In = UndecidedText(ByteRules);
