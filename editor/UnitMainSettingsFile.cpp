@@ -7,6 +7,7 @@
 #include "platform/FilePath.h"
 #include "platform/IniFiles.h"
 #include "platform/Protect.h"
+#include "platform/gui/IniBounds.h"
 
 namespace Quillet {
 
@@ -73,11 +74,7 @@ void TFormMainQuillet::LoadSettings() {
     ProxySettings.Pass = UnprotectSecret(Ini.ReadString(kProxy, "Pass", ""));
     ProxySettings.Enable = Ini.ReadBool(kProxy, "Enable", false);
 
-    // Applied as stored, also off the screen.
-    SetTop(Ini.ReadInteger(kWindow, "Top", Top()));
-    SetLeft(Ini.ReadInteger(kWindow, "Left", Left()));
-    SetWidth(Ini.ReadInteger(kWindow, "Width", Width()));
-    SetHeight(Ini.ReadInteger(kWindow, "Height", Height()));
+    ReadControlBounds(Ini, kWindow, *this);
 
     CompressDoc = Ini.ReadBool(kQuillet, "Compress", true);
     IncludeBinary = Ini.ReadBool(kQuillet, "Binary", true);
@@ -109,10 +106,7 @@ void TFormMainQuillet::SaveSettings() {
         Ini.WriteString(kProxy, "Pass", ProtectSecret(ProxySettings.Pass));
         Ini.WriteBool(kProxy, "Enable", ProxySettings.Enable);
 
-        Ini.WriteInteger(kWindow, "Top", Top());
-        Ini.WriteInteger(kWindow, "Left", Left());
-        Ini.WriteInteger(kWindow, "Width", Width());
-        Ini.WriteInteger(kWindow, "Height", Height());
+        WriteControlBounds(Ini, kWindow, *this);
 
         Ini.WriteBool(kQuillet, "Compress", CompressDoc);
         Ini.WriteBool(kQuillet, "Binary", IncludeBinary);
