@@ -96,7 +96,11 @@ void TCallbackWindow::WMTrayNotify(TMessage& Message) {
                     Icon->FClickPending = true;
                     const int Id = Icon->FIconID;
                     const uint64_t Serial = Icon->FSerial;
-                    TSingleClick::Start([this, Id, Serial] { SingleClickDone(Id, Serial); });
+                    // The receiver goes with the last icon, so the delay
+                    // looks it up when it ends instead of keeping it.
+                    TSingleClick::Start([Id, Serial] {
+                        if (TrayCallbackWindow) TrayCallbackWindow->SingleClickDone(Id, Serial);
+                    });
                 }
             } else {
                 Icon->FClickPending = false;

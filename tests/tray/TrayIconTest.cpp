@@ -267,6 +267,8 @@ TEST_F(TrayIcon, DisablingOrDestroyingDuringTheDelayDropsTheClick) {
     WaitPastDelay();
     EXPECT_TRUE(Events.empty());
 
+    // The last icon goes during the delay, and with it the receiver the
+    // delay was started from (a delay that kept it read freed memory).
     Notify(I, WM_LBUTTONUP);
     Icons.clear();
     TTrayIcon& Next = MakeIcon();  // takes over ID 1
