@@ -2,14 +2,16 @@
 
 #include "editor/Messages.h"
 #include "editor/UnitAbout.h"
-#include "editor/UnitDL.h"
 #include "editor/UnitDay.h"
+#include "editor/UnitDL.h"
 #include "editor/UnitGlobal.h"
+#include "editor/UnitInst.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
 #include "editor/UnitSetting.h"
-#include "editor/UnitURL.h"
 #include "editor/UnitText.h"
+#include "editor/UnitURL.h"
+#include "editor/UnitUser.h"
 #include "platform/FileName.h"
 #include "platform/Registry.h"
 #include "platform/gui/Dialogs.h"
@@ -44,9 +46,11 @@ int RunQuillet(int argc, char** argv) {
     App.CreateForm(FormSetting);
     App.CreateForm(FormName);
     App.CreateForm(AboutBox);
+    App.CreateForm(FormDay);
+    App.CreateForm(FormInst);
+    App.CreateForm(FormUser);
     App.CreateForm(FormDL);
     App.CreateForm(FormURL);
-    App.CreateForm(FormDay);
     App.CreateForm(FormText);
     if (OnQuilletStarted) OnQuilletStarted();
     App.Run();

@@ -1,0 +1,354 @@
+// The install command, the install dialog and the install-folder command
+// inside a running program, against the Palm Desktop stand-in: the name
+// proposed from the caption, the name refusals, the queued database, and
+// what must survive (a same-named file beside the program, the shared
+// DOC options on Cancel, anything outside the core folder).
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/Messages.h"
+#include "editor/UnitGlobal.h"
+#include "editor/UnitInst.h"
+#include "editor/UnitMain.h"
+#include "editor/UnitUser.h"
+#include "palmout/MakeDoc.h"
+#include "platform/CP932.h"
+#include "platform/Classes.h"
+#include "platform/Registry.h"
+#include "platform/gui/Shell.h"
+#include "tests/editor/QuilletTestEnv.h"
+
+namespace fs = std::filesystem;
+using Quillet::FormInst;
+using Quillet::FormUser;
+using Quillet::TFormMainQuillet;
+
+namespace {
+
+struct TUserSpec {
+    std::string Name;    // Shift-JIS
+    std::string Folder;  // Shift-JIS, relative to the core folder
+};
+
+// ソフト: a user name and folder whose first character's trail byte is 0x5C.
+constexpr char kSoft[] = "\x83\x5C\x83\x74\x83\x67";
+
+class Install : public TQuilletRun {
+protected:
+    void SetUp() override {
+        TQuilletRun::SetUp();
+        Tmp = Dir + "tmp";
+        fs::create_directories(Tmp);
+        const char* Old = ::getenv("TMPDIR");
+        HadTmp = Old != nullptr;
+        if (Old) OldTmp = Old;
+        ::setenv("TMPDIR", Tmp.c_str(), 1);
+    }
+    void TearDown() override {
+        if (HadTmp) ::setenv("TMPDIR", OldTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+        TForm::ModalSeam = nullptr;
+        OpenFolderSeam() = nullptr;
+        TQuilletRun::TearDown();
+    }
+    // The stand-in with these users; Last names the last HotSync user.
+    void AddUsers(const std::vector<TUserSpec>& Users, const std::string& Last) {
+        InstallStandIn();
+        std::string Text;
+        int i = 0;
+        for (const TUserSpec& U : Users) {
+            Text += std::to_string(i) + "\t" + std::to_string(100 + i) + "\t" + U.Name + "\t" + U.Folder + "\n";
+            ++i;
+        }
+        std::ofstream(Core() + "/Users.txt", std::ios::binary) << SjisToUtf8(Text);
+        RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Preferences", "LastUserName", Last);
+    }
+    std::string Core() const { return Dir + "core"; }
+    // The native path of a file in a user's install folder.
+    std::string Queued(const std::string& Folder, const std::string& Name) const {
+        return Core() + "/" + SjisToUtf8(Folder) + "/Install/" + SjisToUtf8(Name);
+    }
+    // True when no private install folder is left in the temporary folder
+    // (Qt keeps its own runtime folder there).
+    bool TmpIsEmpty() const {
+        for (const auto& E : fs::directory_iterator(Tmp))
+            if (E.path().filename().string().rfind("quillet", 0) == 0) return false;
+        return true;
+    }
+    // Answers FormInst: Fill sets the controls, then Install is clicked;
+    // returns what the dialog's modal result became.
+    void AnswerInst(std::function<void(Quillet::TFormInst&)> Fill, bool Click = true) {
+        TForm::ModalSeam = [Fill, Click](TForm& F) {
+            auto& I = static_cast<Quillet::TFormInst&>(F);
+            if (Fill) Fill(I);
+            if (Click) I.ButtonInst.Click();
+            return I.ModalResult() == mrNone ? mrCancel : I.ModalResult();
+        };
+    }
+    std::string Tmp, OldTmp;
+    bool HadTmp = false;
+};
+
+std::string DocOf(const std::string& Text, const std::string& Title, bool Compress, bool Binary) {
+    TMemoryStream Src, Dst;
+    Src.WriteBuffer(Text);
+    Src.SetPosition(0);
+    EXPECT_EQ(MakeDocFile(Src, Dst, Title, Compress, Binary), 0);
+    return Dst.Bytes();
+}
+
+TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {
+    AddUsers({{"Taro", "Taro"}}, "Taro");
+    Run([&](TFormMainQuillet& Main) {
+        const struct {
+            const char* Caption;
+            const char* Name;
+        } Cases[] = {
+            {"NewFile - Quillet Ver1.22", "NewFile"},
+            {"a.b.c.txt - Quillet Ver1.22", "a"},
+            {"my -book.txt - Quillet Ver1.22", "my"},
+            {"\x95\x5C.txt - Quillet Ver1.22", "\x95\x5C"},  // 表
+            {"Quillet", ""},                                // no " -"
+        };
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Caption);
+            Main.SetCaption(C.Caption);
+            std::string File, Title;
+            bool MainEnabled = true;
+            TForm::ModalSeam = [&](TForm&) {
+                File = FormInst->EditFile.Text();
+                Title = FormInst->EditTitle.Text();
+                MainEnabled = Main.Enabled();
+                return mrCancel;
+            };
+            Main.MenuInstall.Click();
+            EXPECT_EQ(File, C.Name);
+            EXPECT_EQ(Title, C.Name);
+            EXPECT_FALSE(MainEnabled);
+            EXPECT_TRUE(Main.Enabled());
+        }
+        // The same name again keeps a title the user typed; another
+        // replaces it, uncut beyond the 31 bytes of typing.
+        Main.SetCaption("Book.txt - Quillet Ver1.22");
+        TForm::ModalSeam = [&](TForm&) { return mrCancel; };
+        Main.MenuInstall.Click();
+        FormInst->EditTitle.SetText("My title");
+        Main.MenuInstall.Click();
+        EXPECT_EQ(FormInst->EditTitle.Text(), "My title");
+        const std::string Long(40, 'L');
+        Main.SetCaption(Long + ".txt - Quillet Ver1.22");
+        Main.MenuInstall.Click();
+        EXPECT_EQ(FormInst->EditTitle.Text(), Long);
+    });
+}
+
+TEST_F(Install, RefusesNamesWithAFolderSeparatorOrAnExtension) {
+    AddUsers({{"Taro", "Taro"}}, "Taro");
+    Run([&](TFormMainQuillet& Main) {
+        Main.RichEditMain.SetText("text");
+        const struct {
+            const char* Name;
+            const Quillet::TMessage* Box;  // nullptr: installed
+        } Cases[] = {
+            {"a/b", &Quillet::MsgNameHasPath},
+            {"a\\b", &Quillet::MsgNameHasPath},  // no separator here, but a path elsewhere
+            {"../up", &Quillet::MsgNameHasPath},
+            {"a.b", &Quillet::MsgNameHasExt},
+            {"\x95\x5C.", &Quillet::MsgNameHasExt},
+            {"\x95\x5C", nullptr},  // 表: its trail byte 0x5C is no "\"
+            {"\x83\x5C\x83\x74\x83\x67", nullptr},  // ソフト
+        };
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            Boxes.clear();
+            int Result = -1;
+            AnswerInst([&](Quillet::TFormInst& I) { I.EditFile.SetText(C.Name); });
+            TForm::ModalSeam = [&, Seam = TForm::ModalSeam](TForm& F) {
+                Seam(F);
+                Result = F.ModalResult();
+                return mrCancel;
+            };
+            Main.MenuInstall.Click();
+            const std::string File = std::string(C.Name) + ".PDB";
+            if (C.Box) {
+                EXPECT_EQ(Result, mrNone);  // the dialog stays open
+                ASSERT_EQ(Boxes.size(), 1u);
+                EXPECT_EQ(Boxes[0].Kind, mkPlain);
+                EXPECT_EQ(Boxes[0].Text, C.Box->Text);
+                EXPECT_EQ(FormInst->EditFile.Text(), C.Name);
+            } else {
+                EXPECT_EQ(Result, mrOk);
+                EXPECT_TRUE(Boxes.empty());
+                EXPECT_TRUE(NativeFileExists(Queued("Taro", File)));
+            }
+        }
+        EXPECT_TRUE(TmpIsEmpty());
+        EXPECT_FALSE(NativeFileExists(Core() + "/Taro/b.PDB"));
+        EXPECT_FALSE(NativeFileExists(Dir + "up.PDB"));
+    });
+}
+
+TEST_F(Install, QueuesTheEditorsTextAsADocDatabaseForTheChosenUser) {
+    AddUsers({{"Taro", "Taro"}, {kSoft, kSoft}}, "Taro");
+    // An older queued copy and a same-named file beside the program.
+    fs::create_directories(Queued(kSoft, ""));
+    std::ofstream(Queued(kSoft, "Book.PRC"), std::ios::binary) << "old";
+    std::ofstream(Dir + "Book.PRC", std::ios::binary) << "mine";
+    Run([&](TFormMainQuillet& Main) {
+        // 表示 with CR LF and a control byte, which the options decide on.
+        const std::string Text = "\x95\x5C\x8E\xA6\r\nline\x01two\r\n" + std::string(5000, 'x');
+        Main.RichEditMain.SetText(Text);
+        Main.SetCaption("Book.txt - Quillet Ver1.22");
+        Quillet::CompressDoc = true;
+        Quillet::IncludeBinary = true;
+        bool CompressShown = false, BinaryShown = false;
+        AnswerInst([&](Quillet::TFormInst& I) {
+            CompressShown = I.CheckBoxCompress.Checked();
+            BinaryShown = I.CheckBoxBinary.Checked();
+            EXPECT_EQ(I.AutoInstallComboBox.ItemIndex(), 0);  // the last HotSync user
+            ASSERT_EQ(I.AutoInstallComboBox.Items().Count(), 2);
+            EXPECT_EQ(I.AutoInstallComboBox.Items()[1], kSoft);
+            I.AutoInstallComboBox.SetItemIndex(1);
+            I.RadioButtonPRC.SetChecked(true);
+            I.EditTitle.SetText("\x83^\x83" "C\x83g\x83\x8B");  // タイトル
+            I.CheckBoxCompress.SetChecked(false);
+            I.CheckBoxBinary.SetChecked(false);
+        });
+        Main.MenuInstall.Click();
+        EXPECT_TRUE(CompressShown);
+        EXPECT_TRUE(BinaryShown);
+        EXPECT_EQ(FormInst->ModalResult(), mrOk);
+        EXPECT_FALSE(Quillet::CompressDoc);
+        EXPECT_FALSE(Quillet::IncludeBinary);
+        EXPECT_EQ(ReadFileOrEmpty(Queued(kSoft, "Book.PRC")),
+                  DocOf(Text, "\x83^\x83" "C\x83g\x83\x8B", false, false));
+        EXPECT_FALSE(NativeFileExists(Queued("Taro", "Book.PRC")));
+        EXPECT_EQ(ReadFileOrEmpty(Dir + "Book.PRC"), "mine");
+        EXPECT_TRUE(TmpIsEmpty());
+        EXPECT_TRUE(Boxes.empty());
+
+        // An empty name: the file is named by its extension alone, the
+        // title is empty.
+        Main.SetCaption("Quillet");
+        AnswerInst([&](Quillet::TFormInst& I) { I.RadioButtonPDB.SetChecked(true); });
+        Main.MenuInstall.Click();
+        EXPECT_EQ(ReadFileOrEmpty(Queued("Taro", ".PDB")), DocOf(Text, "", false, false));
+    });
+}
+
+TEST_F(Install, CancelAndAMissingUserLeaveEverythingAsItWas) {
+    AddUsers({{"Taro", "Taro"}, {"Hanako", "Hanako"}}, "taro");  // case counts: nobody preselected
+    Run([&](TFormMainQuillet& Main) {
+        Main.RichEditMain.SetText("text");
+        Quillet::CompressDoc = false;
+        Quillet::IncludeBinary = true;
+        // No user selected: Install does nothing and says nothing.
+        int Result = -1;
+        TForm::ModalSeam = [&](TForm& F) {
+            auto& I = static_cast<Quillet::TFormInst&>(F);
+            EXPECT_EQ(I.AutoInstallComboBox.ItemIndex(), -1);
+            EXPECT_FALSE(I.CheckBoxCompress.Checked());
+            EXPECT_TRUE(I.CheckBoxBinary.Checked());
+            I.CheckBoxCompress.SetChecked(true);
+            I.CheckBoxBinary.SetChecked(false);
+            I.ButtonInst.Click();
+            Result = I.ModalResult();
+            I.Button2.Click();
+            return I.ModalResult();
+        };
+        Main.MenuInstall.Click();
+        EXPECT_EQ(Result, mrNone);
+        EXPECT_EQ(FormInst->ModalResult(), mrCancel);
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_FALSE(Quillet::CompressDoc);
+        EXPECT_TRUE(Quillet::IncludeBinary);
+        EXPECT_FALSE(fs::exists(Core() + "/Taro/Install/NewFile.PDB"));
+        EXPECT_FALSE(fs::exists(Core() + "/Hanako/Install/NewFile.PDB"));
+    });
+}
+
+TEST_F(Install, WithoutUsersBothCombosAreDisabledAndNothingHappens) {
+    AddUsers({}, "");
+    Run([&](TFormMainQuillet& Main) {
+        bool Opened = false;
+        OpenFolderSeam() = [&](const std::string&) { return Opened = true; };
+        AnswerInst([&](Quillet::TFormInst& I) {
+            EXPECT_FALSE(I.AutoInstallComboBox.Enabled());
+            EXPECT_EQ(I.AutoInstallComboBox.Items().Count(), 0);
+        });
+        Main.MenuInstall.Click();
+        EXPECT_EQ(FormInst->ModalResult(), mrCancel);
+        TForm::ModalSeam = [&](TForm& F) {
+            EXPECT_EQ(&F, FormUser);
+            EXPECT_FALSE(FormUser->AutoInstallComboBox.Enabled());
+            EXPECT_EQ(FormUser->AutoInstallComboBox.Items().Count(), 0);
+            FormUser->ButtonOK.Click();
+            return F.ModalResult();
+        };
+        Main.MenuOpenInstDir.Click();
+        EXPECT_FALSE(Opened);
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_TRUE(TmpIsEmpty());
+    });
+}
+
+TEST_F(Install, OpenInstallFolderOpensTheChosenUsersFolderOnOkOnly) {
+    AddUsers({{"Taro", "Taro"}, {kSoft, kSoft}}, kSoft);
+    fs::create_directories(Queued(kSoft, ""));
+    Run([&](TFormMainQuillet& Main) {
+        std::vector<std::string> Opened;
+        OpenFolderSeam() = [&](const std::string& Native) {
+            Opened.push_back(Native);
+            return true;
+        };
+        const struct {
+            int Answer;
+            int Pick;  // -2: leave the preselection
+            bool Opens;
+        } Cases[] = {{mrOk, -2, true}, {mrCancel, -2, false}, {mrOk, -1, false}};
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Answer);
+            Opened.clear();
+            TForm::ModalSeam = [&](TForm&) {
+                EXPECT_EQ(FormUser->AutoInstallComboBox.ItemIndex(), 1);
+                if (C.Pick != -2) FormUser->AutoInstallComboBox.SetItemIndex(C.Pick);
+                (C.Answer == mrOk ? FormUser->ButtonOK : FormUser->ButtonCancel).Click();
+                return FormUser->ModalResult();
+            };
+            Main.MenuOpenInstDir.Click();
+            if (C.Opens) {
+                ASSERT_EQ(Opened.size(), 1u);
+                EXPECT_EQ(Opened[0], Core() + "/" + SjisToUtf8(kSoft) + "/Install");
+            } else {
+                EXPECT_TRUE(Opened.empty());
+            }
+        }
+    });
+}
+
+TEST_F(Install, AQueueThePalmDesktopRefusesIsToldAndNothingOutsideTheCoreIsDeleted) {
+    // A user whose folder name would lead out of the core folder: the
+    // stand-in refuses to queue, and the older-copy deletion must not run
+    // against <program folder>/Install.
+    AddUsers({{"Bad", ".."}}, "Bad");
+    fs::create_directories(Dir + "Install");
+    std::ofstream(Dir + "Install/NewFile.PDB", std::ios::binary) << "keep";
+    Run([&](TFormMainQuillet& Main) {
+        Main.RichEditMain.SetText("text");
+        AnswerInst(nullptr);
+        Main.MenuInstall.Click();
+        EXPECT_EQ(FormInst->ModalResult(), mrCancel);  // stayed open until the seam gave up
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkError);
+        EXPECT_TRUE(FormInst->Enabled());
+        EXPECT_EQ(ReadFileOrEmpty(Dir + "Install/NewFile.PDB"), "keep");
+        EXPECT_TRUE(TmpIsEmpty());
+    });
+}
+
+}  // namespace
