@@ -331,6 +331,22 @@ TEST_F(UnitMainFile, PassesOpenIndexes4And5OnAndSavesByTheTypedExtension) {
     });
 }
 
+TEST_F(UnitMainFile, OpenGoesOnAfterAYesWhoseSaveWasCancelled) {
+    WriteFile(Dir + "next.txt", "next");
+    Reply = mrYes;
+    Run([&](TFormMainQuillet& F) {
+        F.RichEditMain.SetSelText("changed");
+        Answers.push_back({false, "", 0});  // the save dialog of the question
+        Open(F, "next.txt", 1);
+        ASSERT_EQ(Shown.size(), 2u);
+        EXPECT_TRUE(Shown[0].Save);
+        EXPECT_FALSE(Shown[1].Save);
+        EXPECT_EQ(F.RichEditMain.Text(), "next");
+        EXPECT_FALSE(F.RichEditMain.Modified());
+        EXPECT_TRUE(F.Enabled());
+    });
+}
+
 TEST_F(UnitMainFile, CancelledSaveOrTitleDialogWritesNothing) {
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetSelText("edited");
