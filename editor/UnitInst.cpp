@@ -51,11 +51,7 @@ TFormInst::TFormInst(TComponent* Owner)
     SetFont(DefaultFormFont());
     SetClientSize(297, 285);
 
-    Label1.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&U)");  // ﾕｰｻﾞ名(&U)
-    Label1.SetBounds(8, 8, 80, 12);
-    Label1.SetFocusControl(&AutoInstallComboBox);
-    AutoInstallComboBox.SetStyle(csDropDownList);
-    AutoInstallComboBox.SetBounds(8, 24, 281, 20);
+    DesignUserRow(Label1, AutoInstallComboBox, 281);
 
     // ﾌｧｲﾙ名(&F) <ﾊﾟｽ、拡張子は含まない>
     Label2.SetCaption("\xCC\xA7\xB2\xD9\x96\xBC(&F) <\xCA\xDF\xBD\x81" "A\x8Ag\x92\xA3\x8Eq\x82\xCD\x8A\xDC\x82\xDC\x82\xC8\x82\xA2>");

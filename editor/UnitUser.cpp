@@ -32,6 +32,14 @@ std::string InstallFolderOf(int Index) {
     return UserData->GetCorePath() + "/" + Folder + "/Install";
 }
 
+void DesignUserRow(TLabel& Label, TComboBox& Combo, int Width) {
+    Label.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&U)");  // ﾕｰｻﾞ名(&U)
+    Label.SetBounds(8, 8, 80, 12);
+    Label.SetFocusControl(&Combo);
+    Combo.SetStyle(csDropDownList);
+    Combo.SetBounds(8, 24, Width, 20);
+}
+
 TFormUser::TFormUser(TComponent* Owner)
     : TForm(Owner), Label1(this), AutoInstallComboBox(this), ButtonOK(this), ButtonCancel(this) {
     SetName("FormUser");
@@ -41,12 +49,7 @@ TFormUser::TFormUser(TComponent* Owner)
     SetFont(DefaultFormFont());
     SetClientSize(233, 89);
 
-    Label1.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&U)");  // ﾕｰｻﾞ名(&U)
-    Label1.SetBounds(8, 8, 80, 12);
-    Label1.SetFocusControl(&AutoInstallComboBox);
-
-    AutoInstallComboBox.SetStyle(csDropDownList);
-    AutoInstallComboBox.SetBounds(8, 24, 217, 20);
+    DesignUserRow(Label1, AutoInstallComboBox, 217);
 
     ButtonOK.SetCaption("OK");
     ButtonOK.SetBounds(62, 56, 75, 25);

@@ -20,6 +20,10 @@ namespace Quillet {
 // and left as it is; returns false then.
 bool FillUserCombo(TComboBox& Combo);
 
+// The user row both dialogs open with: the label "ﾕｰｻﾞ名(&U)" above a
+// drop-down list Width pixels wide, the label's access key focusing it.
+void DesignUserRow(TLabel& Label, TComboBox& Combo, int Width);
+
 // The install folder of user Index: the core folder, "/", the user's
 // folder name, "/Install" (no trailing "/"). Empty when there is no bridge
 // or the Palm Desktop gives no usable folder name (empty, ".", "..", or
