@@ -4,7 +4,6 @@
 // editor, Cancel during a body that never ends, the proxy settings, and
 // the URL dialog's state between uses.
 #include <QTimer>
-#include <memory>
 
 #include "editor/Messages.h"
 #include "editor/UnitDL.h"
@@ -115,6 +114,7 @@ TEST_F(Download, PagesArriveInShiftJisWithMarkUpRemovedOnRequest) {
             EXPECT_FALSE(MainEnabledMeanwhile);
             EXPECT_TRUE(DLShownMeanwhile);
             EXPECT_TRUE(F.Enabled());
+            EXPECT_EQ(Screen->Cursor(), crDefault);
             EXPECT_FALSE(FormDL->Visible());
             EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード終了");
             EXPECT_EQ(FormDL->LabelSite.Caption(), Server.Url("/page.html?a=1&&b=2"));  // shown as typed
@@ -182,17 +182,17 @@ TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
             const std::string Url = Server.Url("/endless");
             AnswerURL(Url.c_str(), false);
             // Press Cancel once the first piece has shown its state text.
-            auto Poll = std::make_shared<QTimer>();
-            Poll->setInterval(5);
-            QObject::connect(Poll.get(), &QTimer::timeout, [Poll] {
+            QTimer Poll;
+            Poll.setInterval(5);
+            QObject::connect(&Poll, &QTimer::timeout, [&Poll] {
                 if (SjisToUtf8(FormDL->LabelInfo.Caption()) != "ダウンロード中") return;
-                Poll->stop();
+                Poll.stop();
                 FormDL->ButtonCancel.Click();
             });
-            Poll->start();
+            Poll.start();
             RunCommand(F, Before);
-            EXPECT_FALSE(Poll->isActive()) << "Cancel was never pressed";
-            Poll->stop();
+            EXPECT_FALSE(Poll.isActive()) << "Cancel was never pressed";
+            Poll.stop();
             EXPECT_EQ(F.RichEditMain.Text(), Before);
             ExpectMessage4(*Before == 0);
             EXPECT_TRUE(F.Enabled());
