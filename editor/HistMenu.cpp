@@ -15,26 +15,6 @@ namespace {
 // list itself never writes more than MaxHistory.
 constexpr int32_t kMaxStoredCount = 1024;
 
-// A path's "&" would turn into an access-key mark in the caption and drop
-// out of the shown name; doubled it shows as itself. The click undoes it.
-std::string EscapeAmpersands(const std::string& S) {
-    std::string Out;
-    for (char C : S) {
-        if (C == '&') Out += '&';
-        Out += C;
-    }
-    return Out;
-}
-
-std::string UnescapeAmpersands(const std::string& S) {
-    std::string Out;
-    for (size_t I = 0; I < S.size(); ++I) {
-        Out += S[I];
-        if (S[I] == '&' && I + 1 < S.size() && S[I + 1] == '&') ++I;
-    }
-    return Out;
-}
-
 int DecimalDigits(int N) {
     int D = 1;
     while (N >= 10) {
@@ -221,7 +201,7 @@ void THistoryMenu::RebuildMenu() {
     for (int I = 0; I < N; ++I) {
         const std::string Prefix = "&" + std::to_string(I) + " ";
         std::string Caption(static_cast<size_t>(FPrefixWidth) > Prefix.size() ? FPrefixWidth - Prefix.size() : 0, ' ');
-        TMenuItem* Item = Make(Caption + Prefix + EscapeAmpersands(FHistory[I]));
+        TMenuItem* Item = Make(Caption + Prefix + PlainMenuCaption(FHistory[I]));
         Item->OnClick = [this](TObject* Sender) { HistoryItemClick(Sender); };
         if (FInsertMode == imAfterSeparator)
             Host->Insert(At++, *Item);
@@ -242,8 +222,9 @@ void THistoryMenu::HistoryItemClick(TObject* Sender) {
     auto* Item = dynamic_cast<TMenuItem*>(Sender);
     if (!Item || !OnHistorySelected) return;
     const std::string& Caption = Item->Caption();
+    // A path's "&" is doubled in the caption so that it shows as itself.
     const std::string Path =
-        UnescapeAmpersands(Caption.size() > static_cast<size_t>(FPrefixWidth) ? Caption.substr(FPrefixWidth) : "");
+        PlainMenuCaptionText(Caption.size() > static_cast<size_t>(FPrefixWidth) ? Caption.substr(FPrefixWidth) : "");
     // The rebuilds below (and any the handler causes) take the item out of
     // the menu; it is destroyed only after Qt has finished with its click.
     TMenuItem* const Outer = FClicked;

@@ -200,6 +200,25 @@ void TMenuItem::RemoveFreeNotification(const void* Listener) {
     std::erase_if(FFreeNotifies, [Listener](const auto& N) { return N.first == Listener; });
 }
 
+std::string PlainMenuCaption(const std::string& Text) {
+    // "&" (0x26) is never the second byte of a Shift-JIS character.
+    std::string Out;
+    for (char C : Text) {
+        if (C == '&') Out += '&';
+        Out += C;
+    }
+    return Out;
+}
+
+std::string PlainMenuCaptionText(const std::string& Caption) {
+    std::string Out;
+    for (size_t I = 0; I < Caption.size(); ++I) {
+        Out += Caption[I];
+        if (Caption[I] == '&' && I + 1 < Caption.size() && Caption[I + 1] == '&') ++I;
+    }
+    return Out;
+}
+
 void ReleaseMenuItem(std::unique_ptr<TMenuItem> Item) {
     if (!Item) return;
     if (TMenuItem* P = Item->Parent()) P->Remove(*Item);

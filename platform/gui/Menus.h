@@ -113,6 +113,11 @@ private:
     friend class TMainMenu;
 };
 
+// A caption that shows Text as it is: each "&" doubled, so that none marks
+// an access key. PlainMenuCaptionText undoes it (a doubled "&" back to one).
+std::string PlainMenuCaption(const std::string& Text);
+std::string PlainMenuCaptionText(const std::string& Caption);
+
 // Takes Item out of its menu at once and destroys it after the event now
 // being handled has returned: for an item whose own click handler ends its
 // life (Qt still uses the item's action after the handler). Without a

@@ -55,3 +55,19 @@ TEST(ReleaseMenuItem, AnItemReleasedInItsOwnClickLeavesAtOnceAndDiesAfterTheClic
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlainMenuCaption, DoublesAmpersandsAndComesBack) {
+    const struct {
+        const char* Text;
+        const char* Caption;
+    } Cases[] = {{"R&D", "R&&D"}, {"&&", "&&&&"}, {"\x83\x5C&x", "\x83\x5C&&x"}, {"", ""}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(PlainMenuCaption(C.Text), C.Caption);
+        EXPECT_EQ(PlainMenuCaptionText(C.Caption), C.Text);
+    }
+}
+
+}  // namespace
