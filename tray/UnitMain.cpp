@@ -8,6 +8,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FormStyle.h"
 #include "platform/gui/HotKey.h"
+#include "platform/gui/IniBounds.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/SingleInstance.h"
 #include "tray/UnitGlobal.h"
@@ -172,10 +173,8 @@ void TFormTarnwellMain::ApplicationIdle(TObject*, bool&) {
 
 bool TFormTarnwellMain::LoadSettings() {
     TIniFile Ini(ProgramFileWithExt(".INI"));
-    SetTop(Ini.ReadInteger(kSecWindow, "Top", Top()));
-    SetLeft(Ini.ReadInteger(kSecWindow, "Left", Left()));
-    SetWidth(Ini.ReadInteger(kSecWindow, "Width", Width()));
-    SetHeight(Ini.ReadInteger(kSecWindow, "Height", Height()));
+    // The hidden form's bounds are kept although it never shows.
+    ReadControlBounds(Ini, kSecWindow, *this);
     InstallUserName = Ini.ReadString(kSecUser, "Name", "");
     DBNameType = Ini.ReadInteger(kSecDB, "Name", 1);
     CompressDoc = Ini.ReadBool(kSecDOC, "Compress", true);
@@ -186,10 +185,7 @@ bool TFormTarnwellMain::LoadSettings() {
 
 bool TFormTarnwellMain::SaveSettings() {
     TIniFile Ini(ProgramFileWithExt(".INI"));
-    Ini.WriteInteger(kSecWindow, "Top", Top());
-    Ini.WriteInteger(kSecWindow, "Left", Left());
-    Ini.WriteInteger(kSecWindow, "Width", Width());
-    Ini.WriteInteger(kSecWindow, "Height", Height());
+    WriteControlBounds(Ini, kSecWindow, *this);
     Ini.WriteString(kSecUser, "Name", InstallUserName);
     Ini.WriteInteger(kSecDB, "Name", DBNameType);
     Ini.WriteBool(kSecDOC, "Compress", CompressDoc);
