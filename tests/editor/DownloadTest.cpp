@@ -3,6 +3,7 @@
 // without the HTML reduction, failures into an empty and a non-empty
 // editor, Cancel during a body that never ends, the proxy settings, and
 // the URL dialog's state between uses.
+#include <QTest>
 #include <QTimer>
 
 #include "editor/Messages.h"
@@ -184,10 +185,16 @@ TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
             // Press Cancel once the first piece has shown its state text.
             QTimer Poll;
             Poll.setInterval(5);
-            QObject::connect(&Poll, &QTimer::timeout, [&Poll] {
+            // With text in the editor the button is clicked, else Esc is pressed.
+            const bool ByKey = *Before == 0;
+            QObject::connect(&Poll, &QTimer::timeout, [&Poll, ByKey] {
                 if (SjisToUtf8(FormDL->LabelInfo.Caption()) != "ダウンロード中") return;
                 Poll.stop();
-                FormDL->ButtonCancel.Click();
+                if (ByKey) {
+                    QTest::keyClick(FormDL->Window(), Qt::Key_Escape);
+                } else {
+                    FormDL->ButtonCancel.Click();
+                }
             });
             Poll.start();
             RunCommand(F, Before);
