@@ -3,8 +3,9 @@
 // The converters are built for whole files of many megabytes: one pass over
 // the bytes, output written through a raw pointer straight into the result
 // (see MakeRoom), the text taken sixty-four bytes at a time where the
-// processor has AVX-512 (jconvertAvx512.cpp), else sixteen, wherever it allows (character boundaries found from byte masks,
-// pairs converted lane by lane), the rest character by character. The
+// processor has AVX-512 (jconvertAvx512.cpp), else sixteen, wherever it
+// allows (character boundaries found from byte masks, pairs converted lane
+// by lane), the rest character by character. The
 // per-character rules are inline helpers shared by the public character
 // routines and the whole-text loops, so the two cannot drift apart; the
 // vector forms follow them line by line and the tests compare both.
@@ -12,6 +13,7 @@
 #include "textprep/jconvertAvx512.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -33,12 +35,20 @@ namespace {
 
 using u8 = uint8_t;
 
-// The widest vector code allowed; see SetJconvertPathLimit.
-TJconvertPath& PathLimit() {
-    static TJconvertPath Limit = JconvertWidestPath();
-    return Limit;
+// The widest vector code allowed (see SetJconvertPathLimit), as a number;
+// -1 until the first use asks the processor. Constant-initialised, so a
+// conversion during another unit's start-up still finds it.
+constinit int gPathLimit = -1;
+
+int PathLimit() {
+    if (gPathLimit < 0)
+        gPathLimit = static_cast<int>(JconvertWidestPath());
+    return gPathLimit;
 }
-inline bool Allowed(TJconvertPath P) { return PathLimit() >= P; }
+inline bool Allowed(TJconvertPath P) {
+    const int Limit = gPathLimit;
+    return (Limit >= 0 ? Limit : PathLimit()) >= static_cast<int>(P);
+}
 
 constexpr u8 ESC = 0x1B;
 constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -850,7 +860,7 @@ inline void LeaveKanji(bool& Kanji, u8*& O) {
 template <typename WindowsFn, typename KanjiRunFn, typename KanjiFn>
 std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRun, KanjiFn Kanji) {
     bool KanjiMode = false;
-    size_t Retry = 0;
+    size_t Retry = Allowed(TJconvertPath::Avx512) ? 0 : SIZE_MAX;  // no windows: never try
     return Convert<1>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             if (I >= Retry) {
@@ -1012,7 +1022,7 @@ namespace {
 template <typename WindowsFn, typename HighFn>
 std::string WriteJis(std::string_view Text, WindowsFn Windows, HighFn High) {
     bool Kanji = false;
-    size_t Retry = 0;
+    size_t Retry = Allowed(TJconvertPath::Avx512) ? 0 : SIZE_MAX;  // no windows: never try
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             if (I >= Retry) {
@@ -1115,7 +1125,7 @@ TJconvertPath JconvertWidestPath() {
 }
 
 TJconvertPath SetJconvertPathLimit(TJconvertPath Limit) {
-    const TJconvertPath Old = PathLimit();
-    PathLimit() = std::min(Limit, JconvertWidestPath());
+    const auto Old = static_cast<TJconvertPath>(PathLimit());
+    gPathLimit = static_cast<int>(std::min(Limit, JconvertWidestPath()));
     return Old;
 }

@@ -35,7 +35,11 @@ size_t JisToSjis(const uint8_t* S, size_t I, size_t End, size_t L, uint8_t*& O, 
 
 // Shift-JIS to JIS from a character start in the mode Kanji, which it
 // updates, with the escapes and the half-width katakana placed in the
-// windows. Stops where a character would run past what the window sees.
+// windows. Writes the escape for the character it stops on, so Kanji is
+// then that character's mode. Stops before End, before the last byte of the
+// text, and before a window holding a half-width katakana that is followed
+// by an ASCII character (five output bytes for one input byte), which the
+// caller takes character by character.
 size_t SjisToJis(const uint8_t* S, size_t I, size_t End, size_t L, uint8_t*& O, bool& Kanji);
 
 }  // namespace jconvert_avx512
