@@ -49,16 +49,13 @@ protected:
 
 // Runs Action once Form's window shows in a real modal loop.
 void WhenShown(TForm& Form, std::function<void()> Action) {
-    auto Poll = std::make_shared<std::function<void()>>();
-    *Poll = [&Form, Action, Poll] {
+    QTimer::singleShot(5, [&Form, Action] {
         if (Form.Window()->isVisible() && Form.Modal()) {
             Action();
-            *Poll = nullptr;  // breaks the cycle
         } else {
-            QTimer::singleShot(5, [Poll] { if (*Poll) (*Poll)(); });
+            WhenShown(Form, Action);
         }
-    };
-    QTimer::singleShot(0, [Poll] { if (*Poll) (*Poll)(); });
+    });
 }
 
 TEST_F(SettingDialogs, TitleDialogAnswersOkFromItsButtonAndCancelFromTheCloseBox) {
