@@ -846,6 +846,26 @@ inline void LeaveKanji(bool& Kanji, u8*& O) {
     }
 }
 
+// Calls of the JIS windows, which may stop anywhere and make no progress on
+// some windows: Run(I, Try) returns Try() unless a try made no progress less
+// than 64 bytes before I, in which case it returns I and the caller goes on
+// character by character.
+class TWindowTries {
+public:
+    template <typename TryFn>
+    size_t Run(size_t I, TryFn Try) {
+        if (I < FNext)
+            return I;
+        const size_t J = Try();
+        if (J == I)
+            FNext = I + 64;
+        return J;
+    }
+
+private:
+    size_t FNext = Allowed(TJconvertPath::Avx512) ? 0 : SIZE_MAX;  // no windows: never try
+};
+
 // Reading JIS: an ESC and the two bytes after it vanish, the second one
 // setting the mode ('$' kanji, '(' Roman); Roman bytes are copied; a byte
 // in kanji mode goes to Kanji(S, L, I, End, O), which returns the next
@@ -860,17 +880,12 @@ inline void LeaveKanji(bool& Kanji, u8*& O) {
 template <typename WindowsFn, typename KanjiRunFn, typename KanjiFn>
 std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRun, KanjiFn Kanji) {
     bool KanjiMode = false;
-    size_t Retry = Allowed(TJconvertPath::Avx512) ? 0 : SIZE_MAX;  // no windows: never try
+    TWindowTries Tries;
     return Convert<1>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
-            if (I >= Retry) {
-                const size_t J = Windows(S, I, End, L, O, KanjiMode);
-                if (J == I)
-                    Retry = I + 64;
-                I = J;
-                if (I >= End)
-                    break;
-            }
+            I = Tries.Run(I, [&] { return Windows(S, I, End, L, O, KanjiMode); });
+            if (I >= End)
+                break;
             if (!KanjiMode) {
                 I = RomanWindows(S, I, End, O);
                 I = CopyAsciiRun<true>(S, I, End, O);
@@ -1022,17 +1037,12 @@ namespace {
 template <typename WindowsFn, typename HighFn>
 std::string WriteJis(std::string_view Text, WindowsFn Windows, HighFn High) {
     bool Kanji = false;
-    size_t Retry = Allowed(TJconvertPath::Avx512) ? 0 : SIZE_MAX;  // no windows: never try
+    TWindowTries Tries;
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
-            if (I >= Retry) {
-                const size_t J = Windows(S, I, End, L, O, Kanji);
-                if (J == I)
-                    Retry = I + 64;
-                I = J;
-                if (I >= End)
-                    break;
-            }
+            I = Tries.Run(I, [&] { return Windows(S, I, End, L, O, Kanji); });
+            if (I >= End)
+                break;
             if (!Kanji) {
                 I = AsciiWindows(S, I, End, O);
                 I = CopyAsciiRun<false>(S, I, End, O);
