@@ -34,9 +34,7 @@ TFormDL::TFormDL(TComponent* Owner)
     SetBorderIcons(*this, 0);  // no system menu, no close box
     Position = poScreenCenter;
     SetFont(DefaultFormFont());
-    // The client area; the window has no menu bar, so it is the window's
-    // size (a hidden window does not know its client size yet).
-    SetBounds(Left(), Top(), 341, 101);
+    SetClientSize(341, 101);
 
     LabelSite.SetAutoSize(false);
     LabelSite.SetWordWrap(true);

@@ -24,9 +24,7 @@ TFormName::TFormName(TComponent* Owner) : TForm(Owner), LabelName(this), EditStr
     SetBorderStyle(bsDialog);
     SetFormStyle(*this, fsStayOnTop);  // after the border, which rebuilds the window's flags
     Position = poScreenCenter;
-    // The client area is 278 by 93. Without a menu bar it is the whole window;
-    // SetClientSize would read the client before its first layout.
-    SetBounds(Left(), Top(), 278, 93);
+    SetClientSize(278, 93);
 
     LabelName.SetName("LabelName");
     LabelName.SetCaption("\x96\xBC\x91O(&N)");  // 名前(&N)

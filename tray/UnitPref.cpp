@@ -28,9 +28,7 @@ TFormPref::TFormPref(TComponent* Owner)
     SetBorderStyle(bsDialog);
     SetFormStyle(*this, fsStayOnTop);  // after the border, which rebuilds the window's flags
     Position = poScreenCenter;
-    // The client area is 259 by 322. Without a menu bar it is the whole window;
-    // SetClientSize would read the client before its first layout.
-    SetBounds(Left(), Top(), 259, 322);
+    SetClientSize(259, 322);
 
     GroupBoxInst.SetName("GroupBoxInst");
     GroupBoxInst.SetCaption("\xB2\xDD\xBD\xC4\xB0\xD9");  // ｲﾝｽﾄｰﾙ

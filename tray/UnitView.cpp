@@ -83,9 +83,7 @@ TFormView::TFormView(TComponent* Owner)
     SetFont(DefaultFormFont());
     SetBorderStyle(bsDialog);
     Position = poScreenCenter;
-    // The client area is 352 by 423. Without a menu bar it is the whole window;
-    // SetClientSize would read the client before its first layout.
-    SetBounds(Left(), Top(), 352, 423);
+    SetClientSize(352, 423);
 
     BuildPopupMenu();
     BuildToolBar();

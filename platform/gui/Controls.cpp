@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QLayout>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -209,6 +210,9 @@ int TWinControl::ClientHeight() const { return ClientWidget() ? ClientWidget()->
 
 void TWinControl::SetClientSize(int W, int H) {
     if (!Widget() || !ClientWidget()) return;
+    // A window that was never shown has not placed its client yet: lay it
+    // out first, or the client's start size would be taken for its size.
+    if (QLayout* L = Widget()->layout()) L->activate();
     const int DW = W - ClientWidth(), DH = H - ClientHeight();
     Widget()->resize(Widget()->width() + DW, Widget()->height() + DH);
 }

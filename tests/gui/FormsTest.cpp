@@ -193,6 +193,27 @@ TEST(TWinControl, AlignsTopBottomAndClientAsTheClassLibrary) {
     EXPECT_EQ(Edit.Width(), Form.ClientWidth());
 }
 
+// Dialogs set their client size in the constructor, before the window was
+// ever laid out or shown; the size must hold once it shows.
+TEST(TWinControl, ClientSizeSetBeforeTheFirstShowHolds) {
+    for (const bool WithMenu : {false, true}) {
+        SCOPED_TRACE(WithMenu ? "with a menu bar" : "plain");
+        TForm Form(Application);
+        TMainMenu Menu(&Form);
+        TMenuItem File(&Form);
+        if (WithMenu) {
+            File.SetCaption("&File");
+            Menu.Items.Add(File);
+            Form.SetMenu(&Menu);
+        }
+        Form.SetClientSize(257, 121);
+        Form.Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form.ClientWidth(), 257);
+        EXPECT_EQ(Form.ClientHeight(), 121);
+    }
+}
+
 TEST(TForm, DroppedFilesArriveAsShiftJisNames) {
     TForm Form(Application);
     std::vector<std::string> Got;
