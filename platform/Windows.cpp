@@ -1,5 +1,7 @@
 #include "platform/Windows.h"
 
+#include "platform/SjisCompare.h"
+
 int lstrcmpA(const char* A, const char* B) {
     const auto* a = reinterpret_cast<const unsigned char*>(A);
     const auto* b = reinterpret_cast<const unsigned char*>(B);
@@ -10,17 +12,8 @@ int lstrcmpA(const char* A, const char* B) {
     return (*a > *b) - (*a < *b);
 }
 
-static unsigned char AsciiUpper(unsigned char C) {
-    return (C >= 'a' && C <= 'z') ? static_cast<unsigned char>(C - 32) : C;
-}
-
+// Trail bytes are no letters: "\x83\x41" (ア) and "\x83\x61" (ツ) differ.
 int lstrcmpiA(const char* A, const char* B) {
-    const auto* a = reinterpret_cast<const unsigned char*>(A);
-    const auto* b = reinterpret_cast<const unsigned char*>(B);
-    while (*a && AsciiUpper(*a) == AsciiUpper(*b)) {
-        ++a;
-        ++b;
-    }
-    const unsigned char x = AsciiUpper(*a), y = AsciiUpper(*b);
-    return (x > y) - (x < y);
+    const int R = SjisCompareText(A, B);
+    return (R > 0) - (R < 0);
 }

@@ -17,3 +17,9 @@ TEST(lstrcmpA, ComparesBytesWithCase) {
     EXPECT_GT(lstrcmpA("\x82\xA0", "a"), 0);  // bytes compare unsigned
     EXPECT_EQ(lstrcmpiA("Install", "INSTALL"), 0);
 }
+
+TEST(lstrcmpiA, FoldsAsciiLettersButNotTrailBytes) {
+    EXPECT_EQ(lstrcmpiA("\x83\x41x", "\x83\x41X"), 0);  // アx, アX
+    EXPECT_NE(lstrcmpiA("\x83\x41", "\x83\x61"), 0);    // ア, ツ
+    EXPECT_LT(lstrcmpiA("ab", "ABC"), 0);
+}
