@@ -273,6 +273,41 @@ struct TInterleave {
 };
 constexpr TInterleave kInterleave;
 
+// The katakana rules as 64-entry tables, indexed like HalfWidthKanaTable by
+// (byte - 0xA0), which is what the low six bits of (byte ^ 0x20) give: the
+// JIS first byte (0x21 for the punctuation, the long-vowel mark and the lone
+// marks, else 0x25), which marks a katakana takes (bit 0 the voiced one,
+// bit 1 the semi-voiced one), and its JIS second byte with either mark.
+struct TKanaVectors {
+    alignas(64) u8 First[64];
+    alignas(64) u8 Takes[64];
+    alignas(64) u8 WithVoiced[64];
+    alignas(64) u8 WithSemiVoiced[64];
+};
+
+const TKanaVectors& KanaVectors() {
+    static const TKanaVectors Tables = [] {
+        TKanaVectors T{};
+        for (unsigned J = 0; J < 64; ++J) {
+            const unsigned K = (0xA0 + J) & 0x7F;
+            const u8 Second = HalfWidthKanaTable[J];
+            const bool Punct = (K >= 0x21 && K <= 0x25) || K == 0x30 || K == 0x5E || K == 0x5F;
+            const bool Semi = K >= 0x4A && K <= 0x4E;
+            const bool Voiced = K == 0x33 || (K >= 0x36 && K <= 0x44) || Semi;
+            T.First[J] = Punct ? 0x21 : 0x25;
+            T.Takes[J] = static_cast<u8>((Voiced ? 1 : 0) | (Semi ? 2 : 0));
+            T.WithVoiced[J] = K == 0x33 ? 0x74 : static_cast<u8>(Second + 1);
+            T.WithSemiVoiced[J] = static_cast<u8>(Second + 2);
+        }
+        return T;
+    }();
+    return Tables;
+}
+
+JCONVERT_AVX512 inline m512 KanaLookup(m512 Bytes, const u8* Table) {
+    return _mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(Bytes, Splat(0x20)), Load(Table));
+}
+
 // Escape into the mode of a byte of which Kanji says whether it is in kanji
 // mode: ESC $ B or ESC ( J.
 inline void PutEscape(u8*& O, bool Kanji) {
@@ -290,7 +325,7 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         PutEscape(O, First);
         Kanji = First;
     }
-    const m512 KanaTable = Load(HalfWidthKanaTable);
+    const TKanaVectors& Kv = KanaVectors();
     const m512 Interleave = _mm512_load_si512(kInterleave.Index);
     u64 Carry = 0;      // byte 0 is the second byte of a pair
     u64 CarryMark = 0;  // byte 0 is a voiced mark taken by the katakana before
@@ -306,8 +341,9 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         const u64 Trail = (Lead << 1) | Carry;
         // Katakana and the voiced marks they take along.
         const u64 KanaAt = KanaByte & ~Trail & ~CarryMark;
-        const u64 Voiced = Equal(V, 0xB3) | Within(V, 0xB6, 0xC4) | Within(V, 0xCA, 0xCE);
-        const u64 Takes = KanaAt & ((Equal(N, 0xDE) & Voiced) | (Equal(N, 0xDF) & Within(V, 0xCA, 0xCE)));
+        const m512 TakesWhich = KanaLookup(V, Kv.Takes);
+        const u64 Takes = KanaAt & (_mm512_mask_test_epi8_mask(Equal(N, 0xDE), TakesWhich, Splat(1)) |
+                                    _mm512_mask_test_epi8_mask(Equal(N, 0xDF), TakesWhich, Splat(2)));
         const u64 Taken = (Takes << 1) | CarryMark;
         const u64 Alone = KanaAt & ~(Takes << 1) & ~Takes;  // writes its 0x21 or 0x25 in front
         // Mode of every byte (all but ASCII characters are in kanji mode),
@@ -319,15 +355,10 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         if (Alone & Escape)
             break;
         // Each byte's own converted byte.
-        const m512 KanaFirst =
-            _mm512_mask_blend_epi8(Within(V, 0xA1, 0xA5) | Equal(V, 0xB0) | Within(V, 0xDE, 0xDF), Splat(0x25),
-                                   Splat(0x21));
-        const m512 KanaSecond = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(V, Splat(0x20)), KanaTable);
-        const m512 MarkSecond = _mm512_mask_blend_epi8(
-            Equal(P, 0xB3),
-            _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(P, Splat(0x20)), KanaTable),
-                            _mm512_mask_blend_epi8(Equal(V, 0xDE), Splat(2), Splat(1))),
-            Splat(0x74));
+        const m512 KanaFirst = KanaLookup(V, Kv.First);
+        const m512 KanaSecond = KanaLookup(V, HalfWidthKanaTable);
+        const m512 MarkSecond = _mm512_mask_blend_epi8(Equal(V, 0xDE), KanaLookup(P, Kv.WithSemiVoiced),
+                                                       KanaLookup(P, Kv.WithVoiced));
         m512 Own = _mm512_mask_blend_epi8(Lead, V, SjisFirstToJis(V, N));
         Own = _mm512_mask_blend_epi8(Trail, Own, SjisSecondToJis(V));
         Own = _mm512_mask_blend_epi8(Takes, Own, KanaFirst);
