@@ -78,15 +78,7 @@ constexpr TItemSpec kPopupEdit[] = {
 };
 
 // One tool button of the design; Picture -1 is a separator.
-struct TButtonSpec {
-    TToolButton TFormMainQuillet::*Button;
-    const char* Name;
-    int Picture;
-    const char* Hint;
-    THandler Handler;
-};
-
-constexpr TButtonSpec kToolButtons[] = {
+constexpr TToolButtonSpec<TFormMainQuillet> kToolButtons[] = {
     {&F::ToolButton1, "ToolButton1", -1, "", nullptr},
     {&F::ToolButtonOpen, "ToolButtonOpen", 0, "\xCC\xA7\xB2\xD9\x82\xF0\x8AJ\x82\xAD", &F::MenuOpenClick},  // ﾌｧｲﾙを開く
     {&F::ToolButtonClose, "ToolButtonClose", 1, "\xCC\xA7\xB2\xD9\x82\xF0\x95\xDB\x91\xB6\x82\xB7\x82\xE9",  // ﾌｧｲﾙを保存する
@@ -175,22 +167,11 @@ void TFormMainQuillet::BuildToolBar() {
     ToolBarMain.SetBorderWidth(2);
     ToolBarMain.SetImages(&ImageList1);
     ToolBarMain.SetShowHint(true);
-    for (const TButtonSpec& S : kToolButtons) {
-        TToolButton& Button = this->*S.Button;
-        Button.SetName(S.Name);
-        if (S.Picture < 0) {
-            Button.Style = tbsSeparator;
-        } else {
-            Button.SetImageIndex(S.Picture);
-            Button.SetHint(S.Hint);
-        }
-        if (S.Handler) Button.OnClick = [this, H = S.Handler](TObject* Sender) { (this->*H)(Sender); };
-        if (S.Button == &F::ToolButtonTime) {
-            Button.Style = tbsDropDown;
-            Button.SetDropdownMenu(&PopupMenuTime);
-        }
-        ToolBarMain.Add(Button);
-    }
+    // The time button's face runs the date command, its arrow drops the
+    // time menu down.
+    ToolButtonTime.Style = tbsDropDown;
+    ToolButtonTime.SetDropdownMenu(&PopupMenuTime);
+    AddToolButtons(ToolBarMain, *this, kToolButtons);
 }
 
 void TFormMainQuillet::BuildEditor() {

@@ -20,15 +20,7 @@ using THandler = void (TFormView::*)(TObject*);
 using V = TFormView;
 
 // One tool button of the design; Picture -1 is a separator.
-struct TButtonSpec {
-    TToolButton TFormView::*Button;
-    const char* Name;
-    int Picture;
-    const char* Hint;
-    THandler Handler;
-};
-
-constexpr TButtonSpec kToolButtons[] = {
+constexpr TToolButtonSpec<TFormView> kToolButtons[] = {
     {&V::ToolButton1, "ToolButton1", -1, "", nullptr},
     {&V::ToolButtonUndo, "ToolButtonUndo", 2, "\x93\xE0\x97" "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7",  // 内容を元に戻す
      &V::ToolButtonUndoClick},
@@ -118,18 +110,7 @@ void TFormView::BuildToolBar() {
     ToolBarMain.SetBorderWidth(2);
     ToolBarMain.SetImages(&ImageList1);
     ToolBarMain.SetShowHint(true);
-    for (const TButtonSpec& S : kToolButtons) {
-        TToolButton& Button = this->*S.Button;
-        Button.SetName(S.Name);
-        if (S.Picture < 0) {
-            Button.Style = tbsSeparator;
-        } else {
-            Button.SetImageIndex(S.Picture);
-            Button.SetHint(S.Hint);
-            Button.OnClick = [this, H = S.Handler](TObject* Sender) { (this->*H)(Sender); };
-        }
-        ToolBarMain.Add(Button);
-    }
+    AddToolButtons(ToolBarMain, *this, kToolButtons);
 }
 
 void TFormView::BuildPopupMenu() {

@@ -115,6 +115,36 @@ private:
     friend class TToolButton;
 };
 
+// One button of a form's tool bar as the form's design lists it: a
+// Picture below 0 makes a separator; a button without a Handler has no
+// click of its own.
+template <class TOwner>
+struct TToolButtonSpec {
+    TToolButton TOwner::*Button;
+    const char* Name;
+    int Picture;
+    const char* Hint;
+    void (TOwner::*Handler)(TObject*);
+};
+
+// Names and appends Owner's buttons to Bar in the order of Specs, each
+// with its picture, hint and click handler.
+template <class TOwner, size_t N>
+void AddToolButtons(TToolBar& Bar, TOwner& Owner, const TToolButtonSpec<TOwner> (&Specs)[N]) {
+    for (const TToolButtonSpec<TOwner>& S : Specs) {
+        TToolButton& Button = Owner.*S.Button;
+        Button.SetName(S.Name);
+        if (S.Picture < 0) {
+            Button.Style = tbsSeparator;
+        } else {
+            Button.SetImageIndex(S.Picture);
+            Button.SetHint(S.Hint);
+        }
+        if (S.Handler) Button.OnClick = [&Owner, H = S.Handler](TObject* Sender) { (Owner.*H)(Sender); };
+        Bar.Add(Button);
+    }
+}
+
 class TStatusPanel {
 public:
     std::string Text() const { return FText; }
