@@ -12,35 +12,12 @@
 set -uo pipefail
 
 tarnwell=$1 setup=$2
+source "$(dirname "$0")/../xvfb_common.sh"
 
-for tool in Xvfb trayer xdotool xclip iconv; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d /tmp/tarnwell-xvfb-XXXXXX)
-xvfb_pid='' trayer_pid='' tarnwell_pid='' xclip_pid=''
-cleanup() {
-  for pid in $tarnwell_pid $xclip_pid $trayer_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAILED: $*"; [ -f "$work/tarnwell.log" ] && cat "$work/tarnwell.log"; exit 1; }
-
-# Polls Cmd every 0.1 s for at most Tenths tenths of a second.
-wait_for() {
-  local tenths=$1; shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+xvfb_require Xvfb trayer xdotool xclip iconv
+xvfb_workdir tarnwell-xvfb
+log=$work/tarnwell.log
+export QUILLET_INSTANCE_DIR=$work
 
 queued() { ls "$work"/core/*/Install/*.PDB 2>/dev/null | wc -l; }
 # The icon's window: the program's first visible window (the main form
@@ -48,35 +25,21 @@ queued() { ls "$work"/core/*/Install/*.PDB 2>/dev/null | wc -l; }
 icon_window() { xdotool search --onlyvisible --class Tarnwell 2>/dev/null | head -n1; }
 visible_windows() { xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l; }
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QUILLET_REGISTRY=$work/registry
-export QUILLET_INSTANCE_DIR=$work
-export QT_QPA_PLATFORM=xcb
-"$setup" --init --core "$work/core" --add-user "テスト" >/dev/null || fail "palmdesktop-setup"
-
-# The program's settings lie beside it: run a copy in the temporary folder.
-bin=$(cd "$(dirname "$tarnwell")" && pwd)
-cp "$tarnwell" "$work/Tarnwell"
-for lib in CondMgr.DLL Instaide.DLL UserData.DLL; do ln -s "$bin/$lib" "$work/$lib"; done
+xvfb_standin "$setup" "$tarnwell"
 printf '[User]\r\nName=テスト\r\n[Global]\r\nHotKey=Ctrl+Alt+D\r\n' | iconv -f UTF-8 -t CP932 >"$work/Tarnwell.INI"
-
-display_file=$work/display
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 100 test -s "$display_file" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$display_file")"
+xvfb_start
 
 trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 >"$work/trayer.log" 2>&1 &
-trayer_pid=$!
+pids="$! $pids"
 wait_for 50 xdotool search --name panel || sleep 1
 
 printf '%s' $'トレイ経由のテキスト\nｶﾀｶﾅ 能力\n' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-xclip_pid=$!
+pids="$! $pids"
 wait_for 50 sh -c 'xclip -selection clipboard -o | grep -q ｶﾀｶﾅ' || fail "clipboard not ready"
 
-(cd "$work" && exec ./Tarnwell) >"$work/tarnwell.log" 2>&1 &
+(cd "$work" && exec ./Tarnwell) >"$log" 2>&1 &
 tarnwell_pid=$!
+pids="$tarnwell_pid $pids"
 wait_for 100 sh -c '[ -n "$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null)" ]' || fail "no tray icon"
 icon=$(icon_window)
 eval "$(xdotool getwindowgeometry --shell "$icon")"
