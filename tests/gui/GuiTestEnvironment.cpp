@@ -2,29 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/gui/Forms.h"
+#include "tests/common/AppEnvironment.h"
 
 namespace {
-
-class TGuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int Argc = 1;
-        static char Name[] = "gui_tests";
-        static char* Argv[] = {Name, nullptr};
-        FApp = std::make_unique<TApplication>(Argc, Argv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    std::unique_ptr<TApplication> FApp;
-};
-
-[[maybe_unused]] ::testing::Environment* const kGuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
-
+[[maybe_unused]] ::testing::Environment* const kGuiEnvironment = AddAppEnvironment<TApplication>("gui_tests");
 }  // namespace
 
 void AnswerModal(std::function<void(QWidget* Modal)> Answer) {
