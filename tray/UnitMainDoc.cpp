@@ -134,21 +134,24 @@ void TFormTarnwellMain::TrayIconMainDblClick(TObject*) {
         const std::string& Path;
         ~TRemoveAtEnd() { RemoveFileIfThere(Path); }
     } Cleanup{FilePath};
+    bool Built;
     {
         TMemoryStream Src, Dst;
         Src.Write(Text.data(), static_cast<int64_t>(Text.size()));
         Src.Seek(0, soBeginning);
-        MakeDocFile(Src, Dst, Name, CompressDoc, IncludeBinary);
+        Built = MakeDocFile(Src, Dst, Name, CompressDoc, IncludeBinary) == 0;
         Dst.Seek(0, soBeginning);
-        Dst.SaveToFile(FilePath);
+        if (Built) Dst.SaveToFile(FilePath);
     }
 
     if (User < 0) {
         ShowMessage(kMsgNoUser);
         return;
     }
-    if (UserData) UserData->InstallFile(User, FilePath);
-    ShowMessage(kMsgInstallReady);
+    // A database that was not built, or that the Palm Desktop refused, is
+    // not ready for the next HotSync: saying so would lose the text silently.
+    const bool Queued = Built && UserData && UserData->InstallFile(User, FilePath);
+    ShowMessage(Queued ? kMsgInstallReady : kMsgInstallFailed);
 }
 
 }  // namespace Tarnwell

@@ -38,6 +38,11 @@ inline constexpr char kMsgNoUser[] =
 inline constexpr char kMsgInstallReady[] =
     "\xB2\xDD\xBD\xC4\xB0\xD9\x8F\x80\x94\xF5\x82\xAA\x8Fo\x97\x88\x82\xDC\x82\xB5\x82\xBD\x81I";
 
+// "ｲﾝｽﾄｰﾙ出来ませんでした！": the database could not be built or the Palm
+// Desktop did not take it; told instead of the ready message.
+inline constexpr char kMsgInstallFailed[] =
+    "\xB2\xDD\xBD\xC4\xB0\xD9\x8F\x6F\x97\x88\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x49";
+
 // The extension of the command's database files.
 inline constexpr char kDocFileExt[] = ".PDB";
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "palmout/MakeDoc.h"
 #include "platform/gui/Clipbrd.h"
@@ -231,6 +232,15 @@ TEST_F(ClipboardDoc, AUserDifferingOnlyInLetterCaseIsNotFound) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgNoUser});
     EXPECT_EQ(std::string(kMsgNoUser).size(), 36u);
     EXPECT_TRUE(FilesIn(Inbox).empty());
+    ExpectNothingLeft();
+}
+
+TEST_F(ClipboardDoc, AQueueTheDesktopRefusesIsToldAsAFailure) {
+    // The user's install folder is a file: the Palm Desktop cannot queue.
+    std::filesystem::remove_all(Inbox);
+    { std::ofstream(Inbox.substr(0, Inbox.size() - 1)) << "not a folder"; }
+    RunOnce(1, "x");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallFailed});
     ExpectNothingLeft();
 }
 
