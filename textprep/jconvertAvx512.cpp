@@ -12,9 +12,12 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "textprep/jconvert.h"
 
-#define JCONVERT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,pclmul")))
+#define JCONVERT_AVX512 \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,avx512bitalg,bmi,bmi2,popcnt,pclmul")))
 
 namespace jconvert_avx512 {
 
@@ -65,15 +68,22 @@ inline u64 PairLeads(u64 Cand, u64& Carry) {
 }
 
 // Per-byte forms of the Shift-JIS to JIS pair rule: the JIS first byte for
-// first bytes S1 followed by S2, and the JIS second byte for second bytes.
-JCONVERT_AVX512 inline m512 SjisFirstToJis(m512 S1, m512 S2) {
-    const m512 X = _mm512_sub_epi8(S1, _mm512_mask_blend_epi8(Below(S1, 0xA0), Splat(0xB0), Splat(0x70)));
-    const m512 Twice = _mm512_add_epi8(X, X);
-    return _mm512_mask_sub_epi8(Twice, Below(S2, 0x9F), Twice, Splat(1));
+// first bytes S1 followed by S2, and the JIS second byte for second bytes,
+// with the constants they use.
+struct TSjisPairSplats {
+    m512 A0, B0, S70, S9F, One, S1F, S7E;
+};
+JCONVERT_AVX512 inline TSjisPairSplats SjisPairSplats() {
+    return {Splat(0xA0), Splat(0xB0), Splat(0x70), Splat(0x9F), Splat(1), Splat(0x1F), Splat(0x7E)};
 }
-JCONVERT_AVX512 inline m512 SjisSecondToJis(m512 S2) {
-    const m512 Low = _mm512_mask_blend_epi8(Below(S2, 0x80), Splat(0x20), Splat(0x1F));
-    return _mm512_sub_epi8(S2, _mm512_mask_blend_epi8(Below(S2, 0x9F), Splat(0x7E), Low));
+JCONVERT_AVX512 inline m512 SjisFirstToJis(m512 S1, m512 S2, const TSjisPairSplats& K) {
+    const m512 X = _mm512_sub_epi8(S1, _mm512_mask_blend_epi8(_mm512_cmplt_epu8_mask(S1, K.A0), K.B0, K.S70));
+    const m512 Twice = _mm512_add_epi8(X, X);
+    return _mm512_mask_sub_epi8(Twice, _mm512_cmplt_epu8_mask(S2, K.S9F), Twice, K.One);
+}
+JCONVERT_AVX512 inline m512 SjisSecondToJis(m512 S2, const TSjisPairSplats& K) {
+    const m512 Low = _mm512_mask_add_epi8(K.S1F, _mm512_movepi8_mask(S2), K.S1F, K.One);  // 0x20 from 0x80 on
+    return _mm512_sub_epi8(S2, _mm512_mask_blend_epi8(_mm512_cmplt_epu8_mask(S2, K.S9F), K.S7E, Low));
 }
 
 // Per-byte forms of the JIS to Shift-JIS pair rule (8-bit arithmetic, any
@@ -115,12 +125,14 @@ JCONVERT_AVX512 inline m512 UpperHalf(m512 T) { return _mm512_maskz_shuffle_i64x
 bool Avx512Usable() {
     static const bool Usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                               __builtin_cpu_supports("avx512bitalg") &&
                                __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
     return Usable;
 }
 
 JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8*& Out) {
     u8* O = Out;  // a local pointer: stores through it cannot change it
+    const TSjisPairSplats K = SjisPairSplats();
     u64 Carry = 0;
     while (I + 64 <= End && I + 65 <= L) {
         const m512 V = Load(S + I);
@@ -130,7 +142,7 @@ JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8
         const u64 Lead = PairLeads(_mm512_movepi8_mask(V) & ~Kana, Carry);
         const u64 Trail = (Lead << 1) | In;
         Kana &= ~Trail;
-        const m512 Pair = _mm512_or_si512(_mm512_mask_blend_epi8(Lead, SjisSecondToJis(V), SjisFirstToJis(V, N)),
+        const m512 Pair = _mm512_or_si512(_mm512_mask_blend_epi8(Lead, SjisSecondToJis(V, K), SjisFirstToJis(V, N, K)),
                                           Splat(0x80));
         const m512 T = _mm512_mask_blend_epi8(Lead | Trail, V, Pair);
         if (Kana == 0) {
@@ -253,6 +265,8 @@ JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8
 // places; a window that holds one is left to the caller's own loop.
 // The mode carried from window to window is that of the byte the next
 // window starts on, whose escape the window before has already written.
+// Most windows of Japanese text hold no half-width katakana, and those
+// leave out the katakana steps (see SjisJisWindow).
 
 constexpr u64 FourPlaces(unsigned Place) {
     u64 M = 0;
@@ -273,39 +287,43 @@ struct TInterleave {
 };
 constexpr TInterleave kInterleave;
 
-// The katakana rules as 64-entry tables, indexed like HalfWidthKanaTable by
-// (byte - 0xA0), which is what the low six bits of (byte ^ 0x20) give: the
-// JIS first byte (0x21 for the punctuation, the long-vowel mark and the lone
-// marks, else 0x25), which marks a katakana takes (bit 0 the voiced one,
-// bit 1 the semi-voiced one), and its JIS second byte with either mark.
+// The katakana rules as 64-entry tables, indexed by the low six bits of
+// the byte, which for 0xA0-0xDF is (byte - 0xA0) with bit 5 flipped: the
+// JIS first byte (0x21 for the punctuation, the long-vowel mark and the
+// lone marks, else 0x25) and second byte, which marks a katakana takes
+// (bit 0 the voiced one, bit 1 the semi-voiced one), and its second byte
+// with the voiced mark; with the semi-voiced mark it is one more.
 struct TKanaVectors {
     alignas(64) u8 First[64];
+    alignas(64) u8 Second[64];
     alignas(64) u8 Takes[64];
     alignas(64) u8 WithVoiced[64];
-    alignas(64) u8 WithSemiVoiced[64];
+    u64 TakesVoiced, TakesSemiVoiced;
 };
 
 const TKanaVectors& KanaVectors() {
     static const TKanaVectors Tables = [] {
         TKanaVectors T{};
         for (unsigned J = 0; J < 64; ++J) {
+            const unsigned At = J ^ 0x20;  // the table place of byte 0xA0 + J
             const unsigned K = (0xA0 + J) & 0x7F;
             const u8 Second = HalfWidthKanaTable[J];
             const bool Punct = (K >= 0x21 && K <= 0x25) || K == 0x30 || K == 0x5E || K == 0x5F;
             const bool Semi = K >= 0x4A && K <= 0x4E;
             const bool Voiced = K == 0x33 || (K >= 0x36 && K <= 0x44) || Semi;
-            T.First[J] = Punct ? 0x21 : 0x25;
-            T.Takes[J] = static_cast<u8>((Voiced ? 1 : 0) | (Semi ? 2 : 0));
-            T.WithVoiced[J] = K == 0x33 ? 0x74 : static_cast<u8>(Second + 1);
-            T.WithSemiVoiced[J] = static_cast<u8>(Second + 2);
+            T.First[At] = Punct ? 0x21 : 0x25;
+            T.Second[At] = Second;
+            T.Takes[At] = static_cast<u8>((Voiced ? 1 : 0) | (Semi ? 2 : 0));
+            T.WithVoiced[At] = K == 0x33 ? 0x74 : static_cast<u8>(Second + 1);
+        }
+        T.TakesVoiced = T.TakesSemiVoiced = 0;
+        for (unsigned J = 0; J < 64; ++J) {
+            T.TakesVoiced |= u64(T.Takes[J] & 1) << J;
+            T.TakesSemiVoiced |= u64((T.Takes[J] >> 1) & 1) << J;
         }
         return T;
     }();
     return Tables;
-}
-
-JCONVERT_AVX512 inline m512 KanaLookup(m512 Bytes, const u8* Table) {
-    return _mm512_maskz_permutexvar_epi8(~0ull, _mm512_xor_si512(Bytes, Splat(0x20)), Load(Table));
 }
 
 // Escape into the mode of a byte of which Kanji says whether it is in kanji
@@ -317,86 +335,199 @@ inline void PutEscape(u8*& O, bool Kanji) {
     O += 3;
 }
 
+// What the bytes of the window at I say each on its own, before the pairs
+// are known: the bytes before, at and after each place, the high bytes and
+// the katakana bytes, and each byte's JIS form as the first or the second
+// byte of a pair. The window loop works these out for the next window while
+// it places the bytes of this one, so that the processor always has work
+// that does not wait for the masks.
+struct TSjisJisBytes {
+    m512 V, First, Second, KanaFirst, KanaSecond, MarkSecond;
+    u64 High, KanaByte, MayTake, NextHigh;
+};
+
+// The window's constants, each byte value in all 64 bytes, and the
+// katakana tables. They are hidden from the compiler (see Hide), which
+// would otherwise build each constant anew from an immediate on every
+// window, two instructions and a move from the integer registers each.
+struct TSjisJisConsts {
+    TSjisPairSplats Pair;
+    m512 A1, KanaSpan, DE, DF, TakesVoiced, TakesSemiVoiced;
+    m512 Esc, Paren, Dollar, J, B, KanaFirst, KanaSecond, WithVoiced, Interleave;
+};
+
+JCONVERT_AVX512 inline void Hide(m512& A, m512& B, m512& C, m512& D) { asm("" : "+v"(A), "+v"(B), "+v"(C), "+v"(D)); }
+
+JCONVERT_AVX512 inline TSjisJisConsts SjisJisConsts(const TKanaVectors& Kv) {
+    TSjisJisConsts C{SjisPairSplats(),
+                     Splat(0xA1),
+                     Splat(0xDF - 0xA1),
+                     Splat(0xDE),
+                     Splat(0xDF),
+                     _mm512_set1_epi64(static_cast<long long>(Kv.TakesVoiced)),
+                     _mm512_set1_epi64(static_cast<long long>(Kv.TakesSemiVoiced)),
+                     Splat(ESC),
+                     Splat(0x28),
+                     Splat(0x24),
+                     Splat(0x4A),
+                     Splat(0x42),
+                     Load(Kv.First),
+                     Load(Kv.Second),
+                     Load(Kv.WithVoiced),
+                     _mm512_load_si512(kInterleave.Index)};
+    Hide(C.Pair.A0, C.Pair.B0, C.Pair.S70, C.Pair.S9F);
+    Hide(C.Pair.One, C.Pair.S1F, C.Pair.S7E, C.A1);
+    Hide(C.KanaSpan, C.DE, C.DF, C.TakesVoiced);
+    Hide(C.TakesSemiVoiced, C.Esc, C.Paren, C.Dollar);
+    Hide(C.J, C.B, C.KanaFirst, C.KanaSecond);
+    Hide(C.WithVoiced, C.Interleave, C.WithVoiced, C.Interleave);
+    return C;
+}
+
+// (AtStart: I may be 0, and then there is no byte before.)
+template <bool AtStart>
+JCONVERT_AVX512 inline TSjisJisBytes SjisJisBytes(const u8* S, size_t I, const TSjisJisConsts& C) {
+    TSjisJisBytes B;
+    const m512 V = Load(S + I);
+    const m512 N = Load(S + I + 1);
+    const m512 P = !AtStart || I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
+    B.V = V;
+    B.High = _mm512_movepi8_mask(V);
+    B.NextHigh = _mm512_movepi8_mask(N) >> 63;
+    B.KanaByte = _mm512_cmple_epu8_mask(_mm512_sub_epi8(V, C.A1), C.KanaSpan);
+    B.First = SjisFirstToJis(V, N, C.Pair);
+    B.Second = SjisSecondToJis(V, C.Pair);
+    B.MayTake = _mm512_mask_bitshuffle_epi64_mask(_mm512_cmpeq_epi8_mask(N, C.DE), C.TakesVoiced, V) |
+                _mm512_mask_bitshuffle_epi64_mask(_mm512_cmpeq_epi8_mask(N, C.DF), C.TakesSemiVoiced, V);
+    B.KanaFirst = _mm512_maskz_permutexvar_epi8(~0ull, V, C.KanaFirst);
+    B.KanaSecond = _mm512_maskz_permutexvar_epi8(~0ull, V, C.KanaSecond);
+    const m512 WithMark = _mm512_maskz_permutexvar_epi8(~0ull, P, C.WithVoiced);
+    B.MarkSecond = _mm512_mask_add_epi8(WithMark, _mm512_cmpeq_epi8_mask(V, C.DF), WithMark, C.Pair.One);
+    return B;
+}
+
+// Where the window's state goes from one window to the next.
+struct TSjisJisState {
+    u8* O;
+    bool Placed;    // the last window was placed
+    u64 Carry;      // byte 0 is the second byte of a pair
+    u64 CarryMark;  // byte 0 is a voiced mark taken by the katakana before
+    u64 Mode;       // the byte the next window starts on is in kanji mode
+};
+
+// The pairs of a window: where they begin and end, and the pair carried
+// into the next window.
+struct TSjisJisPairs {
+    u64 Lead, Trail, NextCarry;
+};
+
+// Converts the window B, whose pairs are Pr, from the state St and returns
+// the state after it. Windows without katakana (Kana false; second bytes
+// of pairs may still lie in the katakana range) leave out every katakana
+// step. A window the windows cannot place (see SjisToJis) is not written,
+// and the state returned says so. (The state goes in and out by value:
+// through a reference, the compiler would have to assume that the stores
+// through O may change it.)
+template <bool Kana>
+JCONVERT_AVX512 __attribute__((always_inline)) inline TSjisJisState SjisJisWindow(const TSjisJisBytes& B,
+                                                                                  const TSjisJisPairs& Pr,
+                                                                                  const TSjisJisConsts& C,
+                                                                                  TSjisJisState St) {
+    const u64 Lead = Pr.Lead, Trail = Pr.Trail;
+    m512 Own = _mm512_mask_blend_epi8(Lead, B.V, B.First);
+    Own = _mm512_mask_blend_epi8(Trail, Own, B.Second);
+    u64 InKanji = B.High | Trail, After = B.NextHigh | (Lead >> 63), Alone = 0, Takes = 0;
+    m512 P1 = C.Esc;
+    if constexpr (Kana) {
+        // Katakana and the voiced marks they take along.
+        const u64 KanaAt = B.KanaByte & ~Trail & ~St.CarryMark;
+        Takes = KanaAt & B.MayTake;
+        const u64 Taken = (Takes << 1) | St.CarryMark;
+        Alone = KanaAt & ~(Takes << 1) & ~Takes;  // writes its 0x21 or 0x25 in front
+        InKanji |= Taken;
+        After |= Takes >> 63;
+        Own = _mm512_mask_blend_epi8(KanaAt, Own, B.KanaFirst);
+        Own = _mm512_mask_blend_epi8(Taken, Own, B.MarkSecond);
+        P1 = _mm512_mask_blend_epi8(Alone, C.Esc, B.KanaSecond);
+    }
+    // Mode of every byte (all but ASCII characters are in kanji mode), of
+    // the byte after each, and the escapes where they differ.
+    const u64 NextKanji = (InKanji >> 1) | (After << 63);
+    const u64 Escape = InKanji ^ NextKanji;
+    if (Kana && (Alone & Escape)) {
+        St.Placed = false;
+        return St;
+    }
+    // The four places of every byte (own byte, katakana second byte or ESC,
+    // the escape's tail), then sixteen bytes' places at a time.
+    const m512 P2 = _mm512_mask_blend_epi8(NextKanji, C.Paren, C.Dollar);
+    const m512 P3 = _mm512_mask_blend_epi8(NextKanji, C.J, C.B);
+    const m512 Low01 = _mm512_maskz_shuffle_i64x2(0xFF, Own, P1, 0x44);
+    const m512 Low23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0x44);
+    const m512 High01 = _mm512_maskz_shuffle_i64x2(0xFF, Own, P1, 0xEE);
+    const m512 High23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0xEE);
+    const m512 Quarter[4] = {
+        _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0xDD),
+        _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0xDD)};
+    u8* O = St.O;
+#pragma GCC unroll 4
+    for (unsigned Q = 0; Q < 4; ++Q) {
+        // (pdep takes as many low bits as its mask has, sixteen.)
+        const u64 Used = Kana ? kPlace0 | _pdep_u64((Alone | Escape) >> (16 * Q), kPlace1) |
+                                    _pdep_u64(Escape >> (16 * Q), kPlace2) * 3
+                              : kPlace0 | _pdep_u64(Escape >> (16 * Q), kPlace1) * 7;
+        Store(O, _mm512_maskz_compress_epi8(Used, _mm512_maskz_permutexvar_epi8(~0ull, C.Interleave, Quarter[Q])));
+        O += _mm_popcnt_u64(Used);
+    }
+    St.O = O;
+    St.Carry = Pr.NextCarry;
+    St.CarryMark = Takes >> 63;
+    St.Mode = After;
+    return St;
+}
+
 JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8*& Out, bool& Kanji) {
     if (!(I + 64 <= End && I + 65 <= L))
         return I;
-    u8* O = Out;  // a local pointer: stores through it cannot change it
+    TSjisJisState St{Out, true, 0, 0, Kanji ? u64(1) : u64(0)};
     if (const bool First = S[I] >= 0x80; First != Kanji) {
-        PutEscape(O, First);
-        Kanji = First;
+        PutEscape(St.O, First);
+        St.Mode = First;
     }
-    const TKanaVectors& Kv = KanaVectors();
-    const m512 Interleave = _mm512_load_si512(kInterleave.Index);
-    u64 Carry = 0;      // byte 0 is the second byte of a pair
-    u64 CarryMark = 0;  // byte 0 is a voiced mark taken by the katakana before
-    u64 Mode = Kanji ? 1 : 0;
-    while (I + 64 <= End && I + 65 <= L) {
-        const m512 V = Load(S + I);
-        const m512 N = Load(S + I + 1);
-        const m512 P = I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
-        const u64 High = _mm512_movepi8_mask(V);
-        const u64 KanaByte = Within(V, 0xA1, 0xDF);
-        u64 NextCarry = Carry;
-        const u64 Lead = PairLeads(High & ~KanaByte, NextCarry);
-        const u64 Trail = (Lead << 1) | Carry;
-        // Katakana and the voiced marks they take along.
-        const u64 KanaAt = KanaByte & ~Trail & ~CarryMark;
-        const m512 TakesWhich = KanaLookup(V, Kv.Takes);
-        const u64 Takes = KanaAt & (_mm512_mask_test_epi8_mask(Equal(N, 0xDE), TakesWhich, Splat(1)) |
-                                    _mm512_mask_test_epi8_mask(Equal(N, 0xDF), TakesWhich, Splat(2)));
-        const u64 Taken = (Takes << 1) | CarryMark;
-        const u64 Alone = KanaAt & ~(Takes << 1) & ~Takes;  // writes its 0x21 or 0x25 in front
-        // Mode of every byte (all but ASCII characters are in kanji mode),
-        // of the byte after each, and the escapes where they differ.
-        const u64 InKanji = High | Trail | Taken;
-        const u64 After = (_mm512_movepi8_mask(N) >> 63) | (Lead >> 63) | (Takes >> 63);
-        const u64 NextKanji = (InKanji >> 1) | (After << 63);
-        const u64 Escape = InKanji ^ NextKanji;
-        if (Alone & Escape)
+    const TSjisJisConsts C = SjisJisConsts(KanaVectors());
+    // The last window start from which one more window and the byte after
+    // it lie before End and L.
+    const size_t Last = std::min(End - 64, L - 65);
+    TSjisJisBytes B = SjisJisBytes<true>(S, I, C);
+    for (;;) {
+        const bool More = I + 64 <= Last;
+        TSjisJisBytes Next;
+        if (More)
+            Next = SjisJisBytes<false>(S, I + 64, C);
+        TSjisJisPairs Pr{0, 0, St.Carry};
+        Pr.Lead = PairLeads(B.High & ~B.KanaByte, Pr.NextCarry);
+        Pr.Trail = (Pr.Lead << 1) | St.Carry;
+        const bool Kana = ((B.KanaByte & ~Pr.Trail) | St.CarryMark) != 0;
+        St = Kana ? SjisJisWindow<true>(B, Pr, C, St) : SjisJisWindow<false>(B, Pr, C, St);
+        if (!St.Placed)
             break;
-        // Each byte's own converted byte.
-        const m512 KanaFirst = KanaLookup(V, Kv.First);
-        const m512 KanaSecond = KanaLookup(V, HalfWidthKanaTable);
-        const m512 MarkSecond = _mm512_mask_blend_epi8(Equal(V, 0xDE), KanaLookup(P, Kv.WithSemiVoiced),
-                                                       KanaLookup(P, Kv.WithVoiced));
-        m512 Own = _mm512_mask_blend_epi8(Lead, V, SjisFirstToJis(V, N));
-        Own = _mm512_mask_blend_epi8(Trail, Own, SjisSecondToJis(V));
-        Own = _mm512_mask_blend_epi8(Takes, Own, KanaFirst);
-        Own = _mm512_mask_blend_epi8(Taken, Own, MarkSecond);
-        // The four places of every byte, then sixteen bytes' places at a time.
-        const m512 P0 = _mm512_mask_blend_epi8(Alone, Own, KanaFirst);
-        const m512 P1 = _mm512_mask_blend_epi8(Alone, Splat(ESC), KanaSecond);
-        const m512 P2 = _mm512_mask_blend_epi8(NextKanji, Splat(0x28), Splat(0x24));
-        const m512 P3 = _mm512_mask_blend_epi8(NextKanji, Splat(0x4A), Splat(0x42));
-        const m512 Low01 = _mm512_maskz_shuffle_i64x2(0xFF, P0, P1, 0x44), Low23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0x44);
-        const m512 High01 = _mm512_maskz_shuffle_i64x2(0xFF, P0, P1, 0xEE), High23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0xEE);
-        const m512 Quarter[4] = {
-            _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0xDD),
-            _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0xDD)};
-        const u64 Second = Alone | Escape;
-#pragma GCC unroll 4
-        for (unsigned Q = 0; Q < 4; ++Q) {
-            // (pdep takes as many low bits as its mask has, sixteen.)
-            const u64 Used = kPlace0 | _pdep_u64(Second >> (16 * Q), kPlace1) | _pdep_u64(Escape >> (16 * Q), kPlace2) * 3;
-            Store(O, _mm512_maskz_compress_epi8(Used, _mm512_maskz_permutexvar_epi8(~0ull, Interleave, Quarter[Q])));
-            O += _mm_popcnt_u64(Used);
-        }
-        Carry = NextCarry;
-        CarryMark = Takes >> 63;
-        Mode = After;
         I += 64;
+        if (!More)
+            break;
+        B = Next;
     }
-    if (Carry) {  // the pair begun by the last window's last byte
+    u8* O = St.O;
+    if (St.Carry) {  // the pair begun by the last window's last byte
         const u8 S2 = S[I];
         *O++ = static_cast<u8>(S2 < 0x9F ? S2 - (S2 <= 0x7F ? 0x1F : 0x20) : S2 - 0x7E);
         ++I;
-    } else if (CarryMark) {  // the mark taken by the last window's last byte
+    } else if (St.CarryMark) {  // the mark taken by the last window's last byte
         const u8 K = S[I - 1];
         const u8 T = HalfWidthKanaTable[K - 0xA0];
         *O++ = K == 0xB3 ? 0x74 : static_cast<u8>(T + (S[I] == 0xDE ? 1 : 2));
         ++I;
     }
-    Kanji = Mode != 0;
+    Kanji = St.Mode != 0;
     Out = O;
     return I;
 }

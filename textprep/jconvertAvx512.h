@@ -1,5 +1,5 @@
 // Sixty-four-byte windows of the whole-text converters, for processors with
-// AVX-512 (BW, VBMI, VBMI2) and BMI2. Private to jconvert: the functions are
+// AVX-512 (BW, VBMI, VBMI2, BITALG) and BMI2. Private to jconvert: the functions are
 // compiled for those instruction sets only, so jconvert.cpp calls them only
 // after Avx512Usable() said yes, and the rest of the program stays baseline
 // x86-64.
