@@ -290,13 +290,13 @@ constexpr TInterleave kInterleave;
 // The katakana rules as 64-entry tables, indexed by the low six bits of
 // the byte, which for 0xA0-0xDF is (byte - 0xA0) with bit 5 flipped: the
 // JIS first byte (0x21 for the punctuation, the long-vowel mark and the
-// lone marks, else 0x25) and second byte, which marks a katakana takes
-// (bit 0 the voiced one, bit 1 the semi-voiced one), and its second byte
-// with the voiced mark; with the semi-voiced mark it is one more.
+// lone marks, else 0x25) and second byte, and the second byte with the
+// voiced mark (with the semi-voiced mark it is one more); and, bit by bit
+// in the same places, the katakana that take the voiced mark and those
+// that take the semi-voiced one.
 struct TKanaVectors {
     alignas(64) u8 First[64];
     alignas(64) u8 Second[64];
-    alignas(64) u8 Takes[64];
     alignas(64) u8 WithVoiced[64];
     u64 TakesVoiced, TakesSemiVoiced;
 };
@@ -304,6 +304,7 @@ struct TKanaVectors {
 const TKanaVectors& KanaVectors() {
     static const TKanaVectors Tables = [] {
         TKanaVectors T{};
+        T.TakesVoiced = T.TakesSemiVoiced = 0;
         for (unsigned J = 0; J < 64; ++J) {
             const unsigned At = J ^ 0x20;  // the table place of byte 0xA0 + J
             const unsigned K = (0xA0 + J) & 0x7F;
@@ -313,13 +314,9 @@ const TKanaVectors& KanaVectors() {
             const bool Voiced = K == 0x33 || (K >= 0x36 && K <= 0x44) || Semi;
             T.First[At] = Punct ? 0x21 : 0x25;
             T.Second[At] = Second;
-            T.Takes[At] = static_cast<u8>((Voiced ? 1 : 0) | (Semi ? 2 : 0));
+            T.TakesVoiced |= u64(Voiced ? 1 : 0) << At;
+            T.TakesSemiVoiced |= u64(Semi ? 1 : 0) << At;
             T.WithVoiced[At] = K == 0x33 ? 0x74 : static_cast<u8>(Second + 1);
-        }
-        T.TakesVoiced = T.TakesSemiVoiced = 0;
-        for (unsigned J = 0; J < 64; ++J) {
-            T.TakesVoiced |= u64(T.Takes[J] & 1) << J;
-            T.TakesSemiVoiced |= u64((T.Takes[J] >> 1) & 1) << J;
         }
         return T;
     }();
@@ -336,9 +333,11 @@ inline void PutEscape(u8*& O, bool Kanji) {
 }
 
 // What the bytes of the window at I say each on its own, before the pairs
-// are known: the bytes before, at and after each place, the high bytes and
-// the katakana bytes, and each byte's JIS form as the first or the second
-// byte of a pair. The window loop works these out for the next window while
+// are known: each byte's JIS form as the first or the second byte of a
+// pair, as a katakana (both bytes) and as a voiced mark taken by the byte
+// before; the masks of high bytes, of katakana bytes and of katakana
+// followed by a mark they take; and whether the byte after the window is
+// high. The window loop works these out for the next window while
 // it places the bytes of this one, so that the processor always has work
 // that does not wait for the masks.
 struct TSjisJisBytes {
@@ -356,7 +355,11 @@ struct TSjisJisConsts {
     m512 Esc, Paren, Dollar, J, B, KanaFirst, KanaSecond, WithVoiced, Interleave;
 };
 
-JCONVERT_AVX512 inline void Hide(m512& A, m512& B, m512& C, m512& D) { asm("" : "+v"(A), "+v"(B), "+v"(C), "+v"(D)); }
+JCONVERT_AVX512 inline void HideOne(m512& V) { asm("" : "+v"(V)); }
+template <typename... TVectors>
+JCONVERT_AVX512 inline void Hide(TVectors&... V) {
+    (HideOne(V), ...);
+}
 
 JCONVERT_AVX512 inline TSjisJisConsts SjisJisConsts(const TKanaVectors& Kv) {
     TSjisJisConsts C{SjisPairSplats(),
@@ -375,12 +378,9 @@ JCONVERT_AVX512 inline TSjisJisConsts SjisJisConsts(const TKanaVectors& Kv) {
                      Load(Kv.Second),
                      Load(Kv.WithVoiced),
                      _mm512_load_si512(kInterleave.Index)};
-    Hide(C.Pair.A0, C.Pair.B0, C.Pair.S70, C.Pair.S9F);
-    Hide(C.Pair.One, C.Pair.S1F, C.Pair.S7E, C.A1);
-    Hide(C.KanaSpan, C.DE, C.DF, C.TakesVoiced);
-    Hide(C.TakesSemiVoiced, C.Esc, C.Paren, C.Dollar);
-    Hide(C.J, C.B, C.KanaFirst, C.KanaSecond);
-    Hide(C.WithVoiced, C.Interleave, C.WithVoiced, C.Interleave);
+    Hide(C.Pair.A0, C.Pair.B0, C.Pair.S70, C.Pair.S9F, C.Pair.One, C.Pair.S1F, C.Pair.S7E, C.A1, C.KanaSpan, C.DE,
+         C.DF, C.TakesVoiced, C.TakesSemiVoiced, C.Esc, C.Paren, C.Dollar, C.J, C.B, C.KanaFirst, C.KanaSecond,
+         C.WithVoiced, C.Interleave);
     return C;
 }
 
@@ -415,10 +415,11 @@ struct TSjisJisState {
     u64 Mode;       // the byte the next window starts on is in kanji mode
 };
 
-// The pairs of a window: where they begin and end, and the pair carried
-// into the next window.
+// The pairs of a window: where they begin and end, the pair carried into
+// the next window, and the katakana (bytes of the katakana range that are
+// neither second bytes nor a mark taken from the window before).
 struct TSjisJisPairs {
-    u64 Lead, Trail, NextCarry;
+    u64 Lead, Trail, NextCarry, KanaAt;
 };
 
 // Converts the window B, whose pairs are Pr, from the state St and returns
@@ -440,7 +441,7 @@ JCONVERT_AVX512 __attribute__((always_inline)) inline TSjisJisState SjisJisWindo
     m512 P1 = C.Esc;
     if constexpr (Kana) {
         // Katakana and the voiced marks they take along.
-        const u64 KanaAt = B.KanaByte & ~Trail & ~St.CarryMark;
+        const u64 KanaAt = Pr.KanaAt;
         Takes = KanaAt & B.MayTake;
         const u64 Taken = (Takes << 1) | St.CarryMark;
         Alone = KanaAt & ~(Takes << 1) & ~Takes;  // writes its 0x21 or 0x25 in front
@@ -504,10 +505,11 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
         TSjisJisBytes Next;
         if (More)
             Next = SjisJisBytes<false>(S, I + 64, C);
-        TSjisJisPairs Pr{0, 0, St.Carry};
+        TSjisJisPairs Pr{0, 0, St.Carry, 0};
         Pr.Lead = PairLeads(B.High & ~B.KanaByte, Pr.NextCarry);
         Pr.Trail = (Pr.Lead << 1) | St.Carry;
-        const bool Kana = ((B.KanaByte & ~Pr.Trail) | St.CarryMark) != 0;
+        Pr.KanaAt = B.KanaByte & ~Pr.Trail & ~St.CarryMark;
+        const bool Kana = (Pr.KanaAt | St.CarryMark) != 0;
         St = Kana ? SjisJisWindow<true>(B, Pr, C, St) : SjisJisWindow<false>(B, Pr, C, St);
         if (!St.Placed)
             break;
