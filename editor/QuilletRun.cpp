@@ -14,6 +14,7 @@
 #include "editor/UnitUser.h"
 #include "platform/FileName.h"
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 
@@ -36,6 +37,8 @@ int RunQuillet(int argc, char** argv) {
         SystemErrorBox(MsgNoPalmDesktop.Text, MsgNoPalmDesktop.Caption);
         return 1;
     }
+    // A run that was killed may have left its private folder behind.
+    SweepStaleTempFolders("quillet");
     App.SetTitle("Quillet");
     CommandLine.clear();
     for (int i = 1; i < argc; ++i) CommandLine.push_back(FromNativeFileName(argv[i]));

@@ -168,38 +168,128 @@ static bool WriteAll(int Fd, const char* P, size_t N) {
     return true;
 }
 
-void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
+namespace {
+
+// Hops through links before a save gives up (as the kernel's own limit).
+constexpr int kMaxLinkHops = 40;
+
+// The file a save replaces: FileName itself, or the file its chain of
+// symbolic links ends at (which need not exist yet). The link stays; the
+// new bytes go to the file it names, beside that file.
+std::string SaveTarget(std::string Path) {
+    for (int Hop = 0; Hop < kMaxLinkHops; ++Hop) {
+        struct stat St {};
+        if (::lstat(Path.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Path;
+        std::vector<char> Buf(static_cast<size_t>(St.st_size > 0 ? St.st_size : 255) + 1);
+        const ssize_t N = ::readlink(Path.c_str(), Buf.data(), Buf.size());
+        if (N < 0 || static_cast<size_t>(N) >= Buf.size()) return Path;  // changed under us: rename fails or not
+        const std::string Link(Buf.data(), static_cast<size_t>(N));
+        const size_t Slash = Path.rfind('/');
+        Path = (Link[0] == '/' || Slash == std::string::npos) ? Link : Path.substr(0, Slash + 1) + Link;
+    }
+    return Path;
+}
+
+// The temporary file's template beside Target: hidden (a leading ".") and
+// marked ".~", so a save that was killed leaves nothing in plain view and
+// the leftover is recognisably ours. A long name is cut (at a UTF-8
+// character boundary) so that the template fits the folder's name limit.
+std::string TempTemplate(const std::string& Target) {
+    constexpr size_t kNameMax = 255;  // NAME_MAX of the desktop's file systems
+    constexpr char kTail[] = ".~XXXXXX";
+    const size_t Slash = Target.rfind('/');
+    const std::string Dir = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+    std::string Name = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+    const size_t Room = kNameMax - 1 - (sizeof kTail - 1);
+    if (Name.size() > Room) {
+        size_t Cut = Room;
+        while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80) --Cut;
+        Name.resize(Cut);
+    }
+    return Dir + "." + Name + kTail;
+}
+
+// "<FileName> に保存できません。" and the reason, in Japanese where we
+// have it.
+[[noreturn]] void SaveFailed(const std::string& FileName, int E) {
+    std::string Reason;
+    switch (E) {
+        // ディスクがいっぱいです。
+        case ENOSPC: case EDQUOT: Reason = "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81" "B"; break;
+        // このフォルダに書き込む権限がありません。
+        case EACCES: case EPERM:
+            Reason = "\x82\xB1\x82\xCC\x83t\x83H\x83\x8B\x83_\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x8C\xA0\x8C\xC0"
+                     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+            break;
+        // ファイル名が長すぎます。
+        case ENAMETOOLONG: Reason = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B"; break;
+        // フォルダが見つかりません。
+        case ENOENT: case ENOTDIR:
+            Reason = "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+            break;
+        // フォルダと同じ名前です。
+        case EISDIR: Reason = "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81" "B"; break;
+        // 読み取り専用のドライブです。
+        case EROFS: Reason = "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83" "C\x83u\x82\xC5\x82\xB7\x81" "B"; break;
+        default: Reason = std::strerror(E); break;
+    }
+    // " に保存できません。"
+    throw EFCreateError(FileName + " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B\r\n" + Reason);
+}
+
+// No write bit stands for the read-only attribute (root, whom the bits
+// alone would not stop, is refused too); a file this user may not write is
+// not replaced behind its owner's back either, although the rename over
+// it would need only the folder's permission.
+bool ReadOnlyNative(const std::string& Native, const struct stat& St) {
+    return !S_ISDIR(St.st_mode) && ((St.st_mode & 0222) == 0 || ::access(Native.c_str(), W_OK) != 0);
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& FileName) {
     const std::string Native = ToNativeFileName(FileName);
-    const auto Fail = [&](int E) {
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(E));
-    };
+    struct stat St {};
+    return ::stat(Native.c_str(), &St) == 0 && ReadOnlyNative(Native, St);
+}
+
+std::string ReadOnlyMessage(const std::string& FileName) {
+    // " は読み取り専用のため保存できません。"
+    return FileName +
+           " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x82\xBD\x82\xDF\x95\xDB\x91\xB6\x82\xC5"
+           "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+}
+
+void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
+    const std::string Target = SaveTarget(ToNativeFileName(FileName));
     // Keep the mode of a file being replaced; a new file gets the usual
     // 0666 less the umask.
     mode_t Mode;
     struct stat St {};
-    if (::stat(Native.c_str(), &St) == 0) {
-        if (S_ISDIR(St.st_mode)) Fail(EISDIR);
+    if (::stat(Target.c_str(), &St) == 0) {
+        if (S_ISDIR(St.st_mode)) SaveFailed(FileName, EISDIR);
+        if (ReadOnlyNative(Target, St)) throw EFCreateError(ReadOnlyMessage(FileName));
         Mode = St.st_mode & 07777;
     } else {
         const mode_t Mask = ::umask(0);
         ::umask(Mask);
         Mode = 0666 & ~Mask;
     }
-    std::string Temp = Native + ".~XXXXXX";
+    std::string Temp = TempTemplate(Target);
     std::vector<char> Templ(Temp.begin(), Temp.end());
     Templ.push_back('\0');
     const int Fd = ::mkstemp(Templ.data());
-    if (Fd < 0) Fail(errno);
+    if (Fd < 0) SaveFailed(FileName, errno);
     Temp.assign(Templ.data());
     int E = 0;
     if (!WriteAll(Fd, Bytes.data(), Bytes.size())) E = errno;
     if (!E && ::fchmod(Fd, Mode) != 0) E = errno;
     if (!E && ::fsync(Fd) != 0) E = errno;
     if (::close(Fd) != 0 && !E) E = errno;
-    if (!E && ::rename(Temp.c_str(), Native.c_str()) != 0) E = errno;
+    if (!E && ::rename(Temp.c_str(), Target.c_str()) != 0) E = errno;
     if (E) {
         ::unlink(Temp.c_str());
-        Fail(E);
+        SaveFailed(FileName, E);
     }
 }
 

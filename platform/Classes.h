@@ -113,10 +113,24 @@ private:
     int FHandle = -1;
 };
 
-// Writes Bytes to the file atomically: a temporary file in the same folder
-// is written, flushed and renamed over the target. Raises EFCreateError on
-// any failure, with the older file untouched and no temporary left behind.
+// Writes Bytes to the file atomically: a hidden temporary file
+// (".<name>.~XXXXXX") in the same folder is written, flushed and renamed
+// over the target. A symbolic link is kept: the file it names is the one
+// replaced, in that file's folder. A read-only target (IsReadOnlyFile) is
+// refused with ReadOnlyMessage. Raises EFCreateError with a Japanese
+// message on any failure, with the older file untouched and no temporary
+// left behind.
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
+
+// True when FileName (Shift-JIS, links followed) is an existing file that
+// this user may not replace: it has no write bit at all (the read-only
+// attribute, which stops root too) or this user lacks write permission.
+// A missing file or a folder is not read-only. Raises nothing.
+bool IsReadOnlyFile(const std::string& FileName);
+
+// The Japanese message for a refused read-only FileName:
+// "<FileName> は読み取り専用のため保存できません。"
+std::string ReadOnlyMessage(const std::string& FileName);
 
 // Reads a whole file; raises EFOpenError.
 std::string LoadBytesFromFile(const std::string& FileName);

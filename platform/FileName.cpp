@@ -60,3 +60,9 @@ std::string FromNativeFileName(const std::string& NativeName) {
     RegisterNativeFileName(Sjis, NativeName);
     return Sjis;
 }
+
+bool FileNameFits(const std::string& Name) {
+    constexpr size_t kNameMax = 255;  // NAME_MAX of the desktop's file systems
+    const std::string Native = ToNativeFileName(Name);
+    return Native.size() <= kNameMax && Native.find('\0') == std::string::npos;
+}

@@ -27,3 +27,8 @@ std::string FromNativeFileName(const std::string& NativeName);
 
 // Remembers that SjisName stands for NativeName (for lossy forms).
 void RegisterNativeFileName(const std::string& SjisName, const std::string& NativeName);
+
+// True when the file systems take Name (Shift-JIS, one name without a
+// folder) as a file name: its on-disk form has at most 255 bytes and no
+// NUL. "/" is not looked at: callers refuse folders in a name themselves.
+bool FileNameFits(const std::string& Name);

@@ -83,11 +83,9 @@ void TIniFile::Reload() {
     const std::string Native = ToNativeFileName(FFileName);
     struct stat St {};
     if (::stat(Native.c_str(), &St) == 0) {
-        // No write bit stands for the read-only attribute; this also holds
-        // for root, whom the permission bits alone would not stop. A file
-        // this user may not write is not replaced behind its owner's back
-        // (the atomic save would rename over it).
-        if (S_ISDIR(St.st_mode) || (St.st_mode & 0222) == 0 || ::access(Native.c_str(), W_OK) != 0) WriteFailed();
+        // A read-only file is refused here already, with the settings
+        // file's own message.
+        if (S_ISDIR(St.st_mode) || IsReadOnlyFile(FFileName)) WriteFailed();
         try {
             (void)LoadBytesFromFile(FFileName);
         } catch (const Exception&) {

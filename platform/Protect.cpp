@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,14 +42,30 @@ bool ReadExactly(int Fd, unsigned char* P, size_t N) {
     return ::read(Fd, &Extra, 1) == 0;  // a longer file is no key of ours
 }
 
-bool ReadKeyFile(const std::string& Path, TKey& Key) {
+// What ReadKeyFile found.
+enum TKeyState { ksMissing, ksRefused, ksRead };
+
+// A key file is used only when it is a regular file of this user that no
+// one else may read or write: a key that others could read (or plant) is
+// no secret, and is refused as if it were missing, so a new private key
+// takes its place. Refused tells the file's identity for that replacement.
+TKeyState ReadKeyFile(const std::string& Path, TKey& Key, struct stat* Refused = nullptr) {
     const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (Fd < 0) return false;
+    if (Fd < 0) {
+        struct stat St {};
+        if (errno == ENOENT || ::lstat(Path.c_str(), &St) != 0) return ksMissing;
+        if (Refused) *Refused = St;  // a link or a file we may not read
+        return ksRefused;
+    }
     struct stat St {};
-    const bool Ok = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid() &&
-                    ReadExactly(Fd, Key.data(), Key.size());
+    TKeyState State = ksRefused;
+    if (::fstat(Fd, &St) == 0) {
+        const bool Private = S_ISREG(St.st_mode) && St.st_uid == ::geteuid() && (St.st_mode & 077) == 0;
+        if (Private && ReadExactly(Fd, Key.data(), Key.size())) State = ksRead;
+        if (State == ksRefused && Refused) *Refused = St;
+    }
     ::close(Fd);
-    return Ok;
+    return State;
 }
 
 // Makes the folders up to Dir, the last one private.
@@ -79,7 +96,15 @@ bool CreateKeyFile(const std::string& Dir, const std::string& Path, TKey& Key) {
     Ok = (::close(Fd) == 0) && Ok;
     Ok = Ok && ::link(Temp.c_str(), Path.c_str()) == 0;
     ::unlink(Temp.c_str());
-    return Ok || ReadKeyFile(Path, Key);
+    return Ok || ReadKeyFile(Path, Key) == ksRead;
+}
+
+// Removes a refused key file, unless another program has put a new key in
+// its place since it was looked at.
+void RemoveRefusedKey(const std::string& Path, const struct stat& Refused) {
+    struct stat Now {};
+    if (::lstat(Path.c_str(), &Now) == 0 && Now.st_dev == Refused.st_dev && Now.st_ino == Refused.st_ino)
+        ::unlink(Path.c_str());
 }
 
 // The sealing key: the key file's bytes hashed with this computer's
@@ -89,7 +114,13 @@ bool SealingKey(bool Create, TKey& Out) {
     const std::string Dir = ConfigDir();
     const std::string Path = Dir + "/protect.key";
     TKeyGuard File;
-    if (!ReadKeyFile(Path, File.Key) && !(Create && CreateKeyFile(Dir, Path, File.Key))) return false;
+    struct stat Refused {};
+    const TKeyState State = ReadKeyFile(Path, File.Key, &Refused);
+    if (State != ksRead) {
+        if (!Create) return false;
+        if (State == ksRefused) RemoveRefusedKey(Path, Refused);
+        if (!CreateKeyFile(Dir, Path, File.Key)) return false;
+    }
     std::string Context = "quillet proxy password\n";
     char Id[128];
     const int Fd = ::open("/etc/machine-id", O_RDONLY | O_CLOEXEC);
@@ -124,7 +155,16 @@ std::string ProtectSecret(const std::string& Secret) {
 }
 
 std::string UnprotectSecret(const std::string& Stored) {
-    if (!IsProtectedSecret(Stored)) return Stored;
+    std::string Secret;
+    return OpenSecret(Stored, Secret) ? Secret : std::string();
+}
+
+bool OpenSecret(const std::string& Stored, std::string& Secret) {
+    Secret.clear();
+    if (!IsProtectedSecret(Stored)) {
+        Secret = Stored;
+        return true;
+    }
     const std::string B64 = Stored.substr(kPrefixLen);
     std::vector<unsigned char> Box(B64.size() / 4 * 3 + 3);
     size_t Len = 0;
@@ -132,15 +172,16 @@ std::string UnprotectSecret(const std::string& Stored) {
         sodium_base642bin(Box.data(), Box.size(), B64.data(), B64.size(), nullptr, &Len, nullptr,
                           sodium_base64_VARIANT_ORIGINAL) != 0 ||
         Len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return std::string();
+        return false;
     TKeyGuard K;
-    if (!SealingKey(false, K.Key)) return std::string();
+    if (!SealingKey(false, K.Key)) return false;
     const unsigned char* Nonce = Box.data();
     const unsigned char* Sealed = Nonce + crypto_secretbox_NONCEBYTES;
     const size_t SealedLen = Len - crypto_secretbox_NONCEBYTES;
     std::string Plain(SealedLen - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(Plain.data()), Sealed, SealedLen, Nonce,
                                    K.Key.data()) != 0)
-        return std::string();
-    return Plain;
+        return false;
+    Secret = std::move(Plain);
+    return true;
 }

@@ -2,14 +2,19 @@
 // current user of this computer, so that the settings file never holds it
 // in the clear.
 //
-// Entry points: ProtectSecret, UnprotectSecret, IsProtectedSecret.
+// Entry points: ProtectSecret, OpenSecret, UnprotectSecret,
+// IsProtectedSecret.
 //
 // The secret is sealed (libsodium's secretbox: XSalsa20-Poly1305, a fresh
 // random nonce each time) under a key made from a random per-user key file
 // and this computer's machine id. The key file is
 // $XDG_CONFIG_HOME/quillet/protect.key (~/.config/quillet/ when the
 // variable is unset, empty or not absolute), created on first protection
-// with mode 0600 in a folder of mode 0700. The protected form is the
+// with mode 0600 in a folder of mode 0700. A key file that is not a
+// regular file of this user with mode 0600 or stricter (readable or
+// writable by group or others, another owner, a link) is refused: opening
+// fails, and the next protection replaces it with a new private key. The
+// protected form is the
 // prefix kProtectPrefix followed by base64 of nonce and sealed bytes: plain
 // printable text that an INI line holds. Nothing is ever logged.
 // Covered by tests/platform/ProtectTest.cpp.
@@ -25,6 +30,13 @@ inline constexpr const char kProtectPrefix[] = "{QPROT1}";
 // the secret is then lost at the next start rather than stored in the
 // clear. Raises nothing.
 std::string ProtectSecret(const std::string& Secret);
+
+// Opens Stored into Secret: true with the secret itself for a value
+// without kProtectPrefix, true with the opened secret for a protected one;
+// false (Secret empty) for a protected value that cannot be opened, so the
+// caller may keep the stored text and ask for the secret again. Never
+// creates the key file. Raises nothing.
+bool OpenSecret(const std::string& Stored, std::string& Secret);
 
 // The secret back from Stored. A value without kProtectPrefix is the
 // secret itself (a password typed into the file by hand). A protected

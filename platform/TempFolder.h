@@ -8,6 +8,10 @@
 // the folder: its destruction removes it with everything in it (links
 // inside are removed, never followed).
 //
+// The folder's name carries the process id, "<Prefix>-<pid>-XXXXXX", so a
+// folder left by a program that was killed is known as stale once that
+// process is gone: SweepStaleTempFolders, called at start, removes those.
+//
 // Failure: the constructor raises EFCreateError when no folder can be
 // made; the destructor never throws (a folder it cannot remove is left).
 // Covered by tests/platform/TempFolderTest.cpp.
@@ -15,9 +19,16 @@
 
 #include <string>
 
+// Removes the folders "<temp>/<Prefix>-<pid>-XXXXXX" that this user owns
+// and whose process no longer runs (with everything in them; links inside
+// are removed, never followed). Folders of other users, of a running
+// process, of another shape or links of such a name are left. Returns how
+// many were removed. Raises nothing.
+int SweepStaleTempFolders(const std::string& Prefix);
+
 class TTempFolder {
 public:
-    // Makes the folder "<temp>/<Prefix>-XXXXXX". Prefix is plain ASCII.
+    // Makes the folder "<temp>/<Prefix>-<pid>-XXXXXX". Prefix is plain ASCII.
     // Raises EFCreateError.
     explicit TTempFolder(const std::string& Prefix = "quillet");
     ~TTempFolder();

@@ -1,6 +1,7 @@
 #include "tray/TarnwellRun.h"
 
 #include "platform/Registry.h"
+#include "platform/TempFolder.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SingleInstance.h"
@@ -69,6 +70,8 @@ int RunTarnwell(int argc, char** argv) {
             return 0;
         }
     }
+    // A run that was killed may have left its private folder behind.
+    SweepStaleTempFolders("tarnwell");
     // The main form only carries the tray icon and the hot key: it is never
     // shown, so the program has no window and no task-bar button of its own.
     App.ShowMainForm = false;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Classes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
@@ -94,9 +95,18 @@ QStringList QtFilters(const std::string& Filter) {
 
 }  // namespace
 
+// A save dialog with ofNoReadOnlyReturn refuses a read-only file: the user
+// is told and asked again (the seam too), as often as it takes.
 bool TOpenDialog::Run(bool Save) {
-    bool Result = false;
-    if (AskSeam(Result)) return Result;
+    for (;;) {
+        bool Result = false;
+        if (!AskSeam(Result)) Result = RunWindow(Save);
+        if (!Result || !Save || !(Options & ofNoReadOnlyReturn) || !IsReadOnlyFile(FileName)) return Result;
+        ErrorBox(ReadOnlyMessage(FileName), Title.empty() ? TitleNow() : Title);
+    }
+}
+
+bool TOpenDialog::RunWindow(bool Save) {
     QFileDialog D(ActiveOwner(), ToQ(Title));
     D.setOption(QFileDialog::DontUseNativeDialog);
     D.setOption(QFileDialog::HideNameFilterDetails);

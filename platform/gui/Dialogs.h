@@ -85,8 +85,13 @@ public:
 
 protected:
     bool Run(bool Save);
+    // The dialog window itself, without the seam.
+    bool RunWindow(bool Save);
 };
 
+// With ofNoReadOnlyReturn a chosen file that is read-only (IsReadOnlyFile)
+// is refused with an error box ("<file> は読み取り専用のため保存できません。")
+// and the dialog is shown (or the seam asked) again.
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}

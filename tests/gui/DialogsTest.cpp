@@ -8,7 +8,9 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/gui/Forms.h"
 #include "tests/gui/GuiTestEnvironment.h"
@@ -64,6 +66,56 @@ TEST(TOpenDialog, SeamAnswersAndMayFillTheFields) {
     DialogSeam() = nullptr;
     EXPECT_EQ(Save.FileName, "/tmp/x.pdb");
     EXPECT_EQ(Save.FilterIndex, 2);
+}
+
+// Regression: the save dialog took a read-only file although it was told
+// to refuse one.
+TEST(TSaveDialog, RefusesAReadOnlyFileAndAsksAgain) {
+    namespace fs = std::filesystem;
+    char Templ[] = "/tmp/quillet-gui-readonly-XXXXXX";
+    const std::string Dir = ::mkdtemp(Templ);
+    const std::string Locked = Dir + "/locked.pdb", Free = Dir + "/free.pdb";
+    std::ofstream(Locked) << "x";
+    std::ofstream(Free) << "x";
+    fs::permissions(Locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        TOpenOptions Options;
+        std::vector<std::string> Answers;  // what the user picks, one per showing
+        std::string Chosen;
+        int Boxes;
+    };
+    const Case Cases[] = {
+        {ofOverwritePrompt | ofHideReadOnly | ofNoReadOnlyReturn, {Locked, Free}, Free, 1},
+        {ofOverwritePrompt | ofHideReadOnly | ofNoReadOnlyReturn, {Locked, Locked, ""}, "", 2},
+        {ofOverwritePrompt | ofHideReadOnly | ofNoReadOnlyReturn, {Free}, Free, 0},
+        {ofOverwritePrompt | ofHideReadOnly | ofNoReadOnlyReturn, {Dir + "/new.pdb"}, Dir + "/new.pdb", 0},
+        {ofOverwritePrompt | ofHideReadOnly, {Locked}, Locked, 0},
+    };
+    TForm Form(Application);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Answers.size() * 10 + C.Boxes);
+        TBoxRecorder Boxes(mrOk);
+        TSaveDialog Save(&Form);
+        Save.Options = C.Options;
+        size_t Shown = 0;
+        DialogSeam() = [&](TCommonDialog& D) {
+            const std::string& A = C.Answers.at(Shown++);
+            dynamic_cast<TSaveDialog&>(D).FileName = A;
+            return !A.empty();
+        };
+        EXPECT_EQ(Save.Execute(), !C.Chosen.empty());
+        DialogSeam() = nullptr;
+        EXPECT_EQ(Shown, C.Answers.size());
+        if (!C.Chosen.empty()) {
+            EXPECT_EQ(Save.FileName, C.Chosen);
+        }
+        ASSERT_EQ(Boxes.Boxes.size(), static_cast<size_t>(C.Boxes));
+        for (const auto& B : Boxes.Boxes) {
+            EXPECT_EQ(B.Kind, mkError);
+            EXPECT_EQ(B.Text, ReadOnlyMessage(Locked));
+        }
+    }
+    fs::remove_all(Dir);
 }
 
 TEST(TOpenDialog, RealDialogTakesTheFilterIndexAndFolderAndMatchesWithoutCase) {

@@ -1,10 +1,14 @@
 #include "platform/Classes.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+
+#include "platform/FileName.h"
 
 namespace {
 
@@ -94,6 +98,152 @@ TEST(TMemoryStream, SaveIntoAMissingFolderRaisesAndLoadOfAMissingFileToo) {
     TMemoryStream S;
     EXPECT_THROW(S.SaveToFile("/nonexistent-quillet-dir/x"), EFCreateError);
     EXPECT_THROW(S.LoadFromFile("/nonexistent-quillet-dir/x"), EFOpenError);
+}
+
+// The three ways a whole file is written; each ends in SaveBytesToFile.
+struct TSaver {
+    const char* Name;
+    std::function<void(const std::string& File, const std::string& Bytes)> Save;
+};
+const TSaver kSavers[] = {
+    {"SaveBytesToFile", [](const std::string& F, const std::string& B) { SaveBytesToFile(F, B); }},
+    {"TMemoryStream", [](const std::string& F, const std::string& B) {
+         TMemoryStream S;
+         S.WriteBuffer(B);
+         S.SaveToFile(F);
+     }},
+    {"TStringList", [](const std::string& F, const std::string& B) {
+         TStringList L;
+         L.SetText(B);
+         L.SaveToFile(F);
+     }},
+};
+
+// Regression: "chmod 444 a.txt" and a save to it replaced the file and
+// reported success (the rename needs only the folder's permission).
+TEST(SaveBytesToFile, RefusesAReadOnlyFileWhoeverSaves) {
+    const std::string Dir = TempDir();
+    // 読取.txt: a Shift-JIS name; the message carries it as given.
+    const std::string F = Dir + "/\x93\xC7\x8E\xE6.txt";
+    for (const mode_t Mode : {0444, 0400, 0555}) {
+        for (const TSaver& S : kSavers) {
+            SCOPED_TRACE(std::string(S.Name) + " mode " + std::to_string(Mode));
+            SaveBytesToFile(F, "kept\r\n");
+            ASSERT_EQ(::chmod(ToNativeFileName(F).c_str(), Mode), 0);
+            EXPECT_TRUE(IsReadOnlyFile(F));
+            try {
+                S.Save(F, "new\r\n");
+                ADD_FAILURE() << "saved over a read-only file";
+            } catch (const EFCreateError& E) {
+                // "… は読み取り専用のため保存できません。"
+                EXPECT_EQ(E.Message(), ReadOnlyMessage(F));
+                EXPECT_EQ(E.Message().rfind(F + " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p", 0), 0u);
+            }
+            EXPECT_EQ(LoadBytesFromFile(F), "kept\r\n");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary left";
+            ::chmod(ToNativeFileName(F).c_str(), 0644);
+        }
+    }
+    EXPECT_FALSE(IsReadOnlyFile(F));
+    EXPECT_FALSE(IsReadOnlyFile(Dir + "/missing.txt"));
+    EXPECT_FALSE(IsReadOnlyFile(Dir));
+    std::filesystem::remove_all(Dir);
+}
+
+// Regression: a save through a link replaced the link with a plain file
+// and left the real file as it was.
+TEST(SaveBytesToFile, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    struct Case {
+        const char* Name;
+        const char* Link;    // the link's text, relative to Dir/links
+        const char* Target;  // where the bytes must land, relative to Dir
+    };
+    const Case Cases[] = {
+        {"relative", "../real/a.txt", "real/a.txt"},
+        {"absolute", nullptr, "real/a.txt"},
+        {"chain", "hop.txt", "real/a.txt"},            // links/hop.txt -> ../real/a.txt
+        {"dangling", "../real/new.txt", "real/new.txt"},  // the file is made
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Dir = TempDir();
+        std::filesystem::create_directories(Dir + "/real");
+        std::filesystem::create_directories(Dir + "/links");
+        SaveBytesToFile(Dir + "/real/a.txt", "old");
+        ::chmod((Dir + "/real/a.txt").c_str(), 0640);
+        std::filesystem::create_symlink("../real/a.txt", Dir + "/links/hop.txt");
+        const std::string Link = Dir + "/links/link.txt";
+        std::filesystem::create_symlink(C.Link ? std::string(C.Link) : Dir + "/real/a.txt", Link);
+        SaveBytesToFile(Link, "new");
+        EXPECT_TRUE(std::filesystem::is_symlink(Link));
+        EXPECT_EQ(LoadBytesFromFile(Dir + "/" + C.Target), "new");
+        EXPECT_EQ(LoadBytesFromFile(Link), "new");
+        if (std::string(C.Target) == "real/a.txt") {
+            struct stat St {};
+            ASSERT_EQ(::stat((Dir + "/real/a.txt").c_str(), &St), 0);
+            EXPECT_EQ(St.st_mode & 0777, 0640u) << "the mode of the file replaced";
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir + "/links"), {}), 2) << "no temporary left";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir + "/real"), {}),
+                  std::string(C.Target) == "real/a.txt" ? 1 : 2);
+        std::filesystem::remove_all(Dir);
+    }
+}
+
+TEST(SaveBytesToFile, ALinkToAReadOnlyFileIsRefusedAndBothStay) {
+    const std::string Dir = TempDir();
+    SaveBytesToFile(Dir + "/real.txt", "old");
+    ::chmod((Dir + "/real.txt").c_str(), 0444);
+    std::filesystem::create_symlink("real.txt", Dir + "/link.txt");
+    EXPECT_THROW(SaveBytesToFile(Dir + "/link.txt", "new"), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir + "/link.txt"));
+    EXPECT_EQ(LoadBytesFromFile(Dir + "/real.txt"), "old");
+    std::filesystem::remove_all(Dir);
+}
+
+// The names a save creates in its folder, seen through inotify.
+std::vector<std::string> NamesCreatedBy(const std::string& Dir, const std::function<void()>& Save) {
+    const int Fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(Fd, 0);
+    EXPECT_GE(::inotify_add_watch(Fd, Dir.c_str(), IN_CREATE), 0);
+    Save();
+    std::vector<std::string> Names;
+    alignas(inotify_event) char Buf[8192];
+    for (ssize_t N; (N = ::read(Fd, Buf, sizeof Buf)) > 0;)
+        for (char* P = Buf; P < Buf + N;) {
+            const auto* E = reinterpret_cast<const inotify_event*>(P);
+            if (E->len) Names.push_back(E->name);
+            P += sizeof(inotify_event) + E->len;
+        }
+    ::close(Fd);
+    return Names;
+}
+
+// Regression: a killed save left "name.~XXXXXX" in plain view beside the
+// user's file, and a name near the limit could not be saved at all.
+TEST(SaveBytesToFile, WritesThroughAHiddenTemporaryThatFitsTheNameLimit) {
+    const std::string Dir = TempDir();
+    const std::string Long(250, 'a');
+    // "b" and 83 three-byte characters (250 bytes): the cut keeps whole ones.
+    std::string Kana = "b";
+    for (int I = 0; I < 83; ++I) Kana += "\xE3\x81\x82";  // あ in UTF-8
+    for (const std::string& Name : {std::string("a.txt"), Long, Kana}) {
+        SCOPED_TRACE(Name.size());
+        const std::vector<std::string> Names =
+            NamesCreatedBy(Dir, [&] { SaveBytesToFile(FromNativeFileName(Dir + "/" + Name), "x"); });
+        ASSERT_EQ(Names.size(), 1u);
+        const std::string& Temp = Names[0];
+        EXPECT_EQ(Temp[0], '.') << Temp;
+        EXPECT_LE(Temp.size(), 255u);
+        EXPECT_EQ(Temp.substr(Temp.size() - 8, 2), ".~") << Temp;
+        EXPECT_EQ(Temp.substr(1, std::min<size_t>(Name.size(), 20)), Name.substr(0, 20));
+        if (Name == Kana) {
+            EXPECT_EQ((Temp.size() - 2 - 8) % 3, 0u) << "no character cut in half";
+        }
+        EXPECT_EQ(LoadBytesFromFile(FromNativeFileName(Dir + "/" + Name)), "x");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 3) << "no temporary left";
+    std::filesystem::remove_all(Dir);
 }
 
 TEST(TFileStream, WritesAndReadsBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,61 @@ TEST_F(ProtectTest, AnotherUsersKeyOrALostKeyFileOpensNothing) {
     std::filesystem::remove(KeyFile());
     EXPECT_EQ(UnprotectSecret(P), "");
     EXPECT_FALSE(std::filesystem::exists(KeyFile()));
+}
+
+TEST_F(ProtectTest, OpenSecretTellsAValueThatCannotBeOpened) {
+    const std::string P = ProtectSecret("secret");
+    std::string Secret = "stale";
+    EXPECT_TRUE(OpenSecret(P, Secret));
+    EXPECT_EQ(Secret, "secret");
+    EXPECT_TRUE(OpenSecret("typed", Secret));
+    EXPECT_EQ(Secret, "typed");
+    EXPECT_TRUE(OpenSecret("", Secret));
+    EXPECT_EQ(Secret, "");
+    std::filesystem::remove(KeyFile());
+    Secret = "stale";
+    EXPECT_FALSE(OpenSecret(P, Secret));
+    EXPECT_EQ(Secret, "");
+}
+
+// Regression: a key file that group or others could read was used as it
+// was. Such a key is no secret: it is refused, and the next protection
+// makes a new private one in its place.
+TEST_F(ProtectTest, AKeyFileOthersMayReadOrWriteIsRefusedAndReplaced) {
+    for (const mode_t Mode : {0640, 0604, 0660, 0606, 0644, 0620}) {
+        SCOPED_TRACE(Mode);
+        const std::string P = ProtectSecret("secret");
+        ASSERT_EQ(UnprotectSecret(P), "secret");
+        ASSERT_EQ(::chmod(KeyFile().c_str(), Mode), 0);
+        std::string Secret;
+        EXPECT_FALSE(OpenSecret(P, Secret));
+        const std::string Q = ProtectSecret("again");
+        ASSERT_FALSE(Q.empty());
+        struct stat St {};
+        ASSERT_EQ(::stat(KeyFile().c_str(), &St), 0);
+        EXPECT_EQ(St.st_mode & 0777, 0600u);
+        EXPECT_EQ(UnprotectSecret(Q), "again");
+        EXPECT_EQ(UnprotectSecret(P), "") << "the refused key is gone";
+    }
+}
+
+TEST_F(ProtectTest, AKeyFileOfAnotherOwnerOrALinkIsRefusedAndReplaced) {
+    const std::string P = ProtectSecret("secret");
+    std::filesystem::rename(KeyFile(), FDir + "/elsewhere.key");
+    std::filesystem::create_symlink(FDir + "/elsewhere.key", KeyFile());
+    EXPECT_EQ(UnprotectSecret(P), "") << "a link is no key of ours";
+    const std::string Q = ProtectSecret("again");
+    EXPECT_FALSE(std::filesystem::is_symlink(KeyFile()));
+    EXPECT_EQ(UnprotectSecret(Q), "again");
+    EXPECT_TRUE(std::filesystem::exists(FDir + "/elsewhere.key")) << "the link's file is left alone";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand the key file to another user";
+    ASSERT_EQ(::chown(KeyFile().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(UnprotectSecret(Q), "");
+    const std::string R = ProtectSecret("third");
+    struct stat St {};
+    ASSERT_EQ(::stat(KeyFile().c_str(), &St), 0);
+    EXPECT_EQ(St.st_uid, ::geteuid());
+    EXPECT_EQ(UnprotectSecret(R), "third");
 }
 
 TEST_F(ProtectTest, NoKeyCanBeMadeGivesNoStoredSecretRatherThanTheClearText) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,72 @@ TEST_F(TempFolder, RemovesItselfWithItsFilesButNeverFollowsALinkOut) {
     }
     EXPECT_FALSE(fs::exists(ToNativeFileName(Path)));
     EXPECT_EQ(LoadBytesFromFile(Outside), "keep");
+}
+
+TEST_F(TempFolder, NameCarriesTheProcessId) {
+    TTempFolder T("quillet");
+    const std::string Want = Root + "/quillet-" + std::to_string(::getpid()) + "-";
+    EXPECT_EQ(T.Path().rfind(Want, 0), 0u) << T.Path();
+    EXPECT_EQ(T.Path().size(), Want.size() + 7);  // XXXXXX and the "/"
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t DeadPid() {
+    const pid_t Child = ::fork();
+    if (Child == 0) ::_exit(0);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    return Child;
+}
+
+// Regression: the private folders of a killed run stayed in /tmp for good.
+TEST_F(TempFolder, SweepRemovesOnlyOurOwnStaleFolders) {
+    const std::string Dead = std::to_string(DeadPid());
+    const std::string Me = std::to_string(::getpid());
+    const std::string Keep = Root + "/keep.txt";
+    SaveBytesToFile(Keep, "keep");
+    struct Case {
+        std::string Name;
+        bool Removed;
+    };
+    const Case Cases[] = {
+        {"quillet-" + Dead + "-a1B2c3", true},   // killed: stale
+        {"quillet-" + Me + "-a1B2c3", false},    // this process holds it
+        {"quillet-1-a1B2c3", false},             // a live process (init)
+        {"tarnwell-" + Dead + "-a1B2c3", false}, // another prefix
+        {"quillet-protect-a1B2c3", false},       // not our shape
+        {"quillet-a1B2c3", false},               // from before the id was in the name
+        {"quillet-" + Dead + "-a1B2", false},    // not our shape
+        {"quillet-" + Dead + "-link00", false},  // a link, made below
+        {"quillet-" + Dead + "-file00", false},  // a plain file
+    };
+    for (const Case& C : Cases) {
+        if (C.Name.find("-link00") != std::string::npos) {
+            fs::create_directory_symlink(Root + "/quillet-1-a1B2c3", Root + "/" + C.Name);
+        } else if (C.Name.find("-file00") != std::string::npos) {
+            SaveBytesToFile(Root + "/" + C.Name, "");
+        } else {
+            fs::create_directories(Root + "/" + C.Name + "/sub");
+            fs::create_symlink(Keep, Root + "/" + C.Name + "/sub/out");
+        }
+    }
+    EXPECT_EQ(SweepStaleTempFolders("quillet"), 1);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(fs::exists(fs::symlink_status(Root + "/" + C.Name)), !C.Removed);
+    }
+    EXPECT_TRUE(fs::exists(Root + "/quillet-1-a1B2c3/sub/out")) << "a link out is never followed";
+    EXPECT_EQ(LoadBytesFromFile(Keep), "keep");
+    EXPECT_EQ(SweepStaleTempFolders("quillet"), 0);
+}
+
+TEST_F(TempFolder, SweepLeavesAnotherUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a folder to another user";
+    const std::string Name = Root + "/quillet-" + std::to_string(DeadPid()) + "-a1B2c3";
+    fs::create_directory(Name);
+    ASSERT_EQ(::chown(Name.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SweepStaleTempFolders("quillet"), 0);
+    EXPECT_TRUE(fs::is_directory(Name));
 }
 
 TEST_F(TempFolder, RaisesWhenNoFolderCanBeMade) {
