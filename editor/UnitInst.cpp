@@ -119,6 +119,12 @@ void TFormInst::ButtonInstClick(TObject*) {
     const int Index = AutoInstallComboBox.ItemIndex();
     if (Index < 0 || !UserData) return;
     Name += RadioButtonPRC.Checked() ? ".PRC" : ".PDB";
+    // Told here, before a file is made: the file system's own error would
+    // show our private folder's path.
+    if (!FileNameFits(Name)) {
+        ShowMessage(MsgNameTooLong.Text);
+        return;
+    }
 
     bool Built = false, Queued = false;
     {

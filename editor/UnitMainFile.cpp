@@ -7,7 +7,8 @@
 // HTML and everything else, as they are), and the result is brought to
 // Shift-JIS. A load that fails (unreadable file, damaged database) raises
 // before it has changed anything: text, modified flag, caption, database
-// name, folders and the save proposal stay as they were.
+// name, folders and the save proposal stay as they were. A database cut
+// short or damaged raises with the editor's own message.
 //
 // The save proposal is the open dialog's FileName and FilterIndex: the
 // Open command's dialog, a drop and the command line set them; a history
@@ -129,7 +130,17 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
         DocName[31] = '\0';
         TMemoryStream Text;
         Image.SetPosition(0);
-        ReadDocFile(Image, Text, true);  // the type test has passed: no result to look at
+        // The type test has passed: no result to look at. A database cut
+        // short or with broken records still raises (the load is no load,
+        // not even for the history), but in the user's words rather than
+        // the stream's bare read error.
+        try {
+            ReadDocFile(Image, Text, true);
+        } catch (const EReadError&) {
+            throw EReadError(MsgDocDamaged.Text);
+        } catch (const ERangeError&) {
+            throw EReadError(MsgDocDamaged.Text);
+        }
         Bytes = Text.Bytes();
     } else {
         Bytes = LoadBytesFromFile(FileName);

@@ -2,11 +2,13 @@
 // write it back), the close writes it once. Sections and keys are read and
 // written in one order, so a file written from nothing holds Fonts,
 // Setting, Proxy, Window, Quillet, Strings and History in that order.
+#include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "platform/FilePath.h"
 #include "platform/IniFiles.h"
 #include "platform/Protect.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/IniBounds.h"
 
 namespace Quillet {
@@ -71,7 +73,11 @@ void TFormMainQuillet::LoadSettings() {
     ProxySettings.Server = Ini.ReadString(kProxy, "Server", "");
     ProxySettings.Port = Ini.ReadInteger(kProxy, "Port", 0);
     ProxySettings.User = Ini.ReadString(kProxy, "User", "");
-    ProxySettings.Pass = UnprotectSecret(Ini.ReadString(kProxy, "Pass", ""));
+    // A stored password that cannot be opened is kept as it stands (see
+    // SaveSettings): it may open again once the key file is back.
+    const std::string StoredPass = Ini.ReadString(kProxy, "Pass", "");
+    FUnopenedPass.clear();
+    if (!OpenSecret(StoredPass, ProxySettings.Pass)) FUnopenedPass = StoredPass;
     ProxySettings.Enable = Ini.ReadBool(kProxy, "Enable", false);
 
     ReadControlBounds(Ini, kWindow, *this);
@@ -83,6 +89,7 @@ void TFormMainQuillet::LoadSettings() {
 
     HistoryMenu1.SetFileName(FileName);
     HistoryMenu1.Open();
+    if (!FUnopenedPass.empty()) ErrorBox(MsgProxyPassLost.Text, MsgProxyPassLost.Caption);
 }
 
 // A failed write stops at its key (those before it stay written) and
@@ -103,7 +110,10 @@ void TFormMainQuillet::SaveSettings() {
         Ini.WriteString(kProxy, "Server", ProxySettings.Server);
         Ini.WriteInteger(kProxy, "Port", ProxySettings.Port);
         Ini.WriteString(kProxy, "User", ProxySettings.User);
-        Ini.WriteString(kProxy, "Pass", ProtectSecret(ProxySettings.Pass));
+        // Until a new password is entered, one that could not be opened
+        // is written back untouched rather than as an empty one.
+        const bool KeepStored = ProxySettings.Pass.empty() && !FUnopenedPass.empty();
+        Ini.WriteString(kProxy, "Pass", KeepStored ? FUnopenedPass : ProtectSecret(ProxySettings.Pass));
         Ini.WriteBool(kProxy, "Enable", ProxySettings.Enable);
 
         WriteControlBounds(Ini, kWindow, *this);

@@ -1,5 +1,6 @@
 #include "palmdesktop/PalmDesktop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -41,12 +42,20 @@ static bool ParseNumber(const std::string& S, unsigned long long Max, unsigned l
     return Out <= Max;
 }
 
+// The users file's lines as Shift-JIS texts; none when there is no file.
+// Raises EFOpenError when the file is there but cannot be read.
+static TStringList UsersFileLines(const std::string& Core) {
+    TStringList Lines;
+    if (FileExists(UsersFile(Core))) Lines.SetText(Utf8ToSjis(LoadBytesFromFile(UsersFile(Core))));
+    return Lines;
+}
+
 std::vector<TUser> LoadUsers(const std::string& Core) {
     std::vector<TUser> Users;
     if (Core.empty()) return Users;
     TStringList Lines;
     try {
-        Lines.SetText(Utf8ToSjis(LoadBytesFromFile(UsersFile(Core))));
+        Lines = UsersFileLines(Core);
     } catch (const Exception&) {
         return Users;
     }
@@ -60,7 +69,37 @@ std::vector<TUser> LoadUsers(const std::string& Core) {
             continue;
         Users.push_back({static_cast<int32_t>(Index), static_cast<uint32_t>(Id), F[2], F[3]});
     }
+    // The bridge asks for users 0 to count - 1: the stored numbers only
+    // order the users (equal ones in file order), so that a gap ("0" and
+    // "5") or a repeated number leaves no user out of reach.
+    std::stable_sort(Users.begin(), Users.end(), [](const TUser& A, const TUser& B) { return A.Index < B.Index; });
+    for (size_t i = 0; i < Users.size(); ++i) Users[i].Index = static_cast<int32_t>(i);
     return Users;
+}
+
+TUsersFileClaims UsersFileClaims(const std::string& Core) {
+    TUsersFileClaims Claims;
+    const TStringList Lines = UsersFileLines(Core);
+    for (int i = 0; i < Lines.Count(); ++i) {
+        const std::string& Line = Lines[i];
+        if (Line.empty() || Line[0] == '#') continue;
+        const std::vector<std::string> F = Fields(Line);
+        unsigned long long N = 0;
+        if (ParseNumber(F[0], INT32_MAX, N)) Claims.MaxIndex = std::max<int64_t>(Claims.MaxIndex, static_cast<int64_t>(N));
+        if (F.size() > 1 && ParseNumber(F[1], UINT32_MAX, N)) Claims.MaxId = std::max<uint64_t>(Claims.MaxId, N);
+        if (F.size() > 3) Claims.Folders.push_back(F[3]);
+    }
+    return Claims;
+}
+
+void AppendUser(const std::string& Core, const TUser& User) {
+    std::string Bytes;
+    if (FileExists(UsersFile(Core))) Bytes = LoadBytesFromFile(UsersFile(Core));
+    if (Bytes.empty()) Bytes = "# index\tid\tname\tfolder\n";
+    if (Bytes.back() != '\n' && Bytes.back() != '\r') Bytes += '\n';
+    Bytes += SjisToUtf8(std::to_string(User.Index) + "\t" + std::to_string(User.Id) + "\t" + User.Name + "\t" +
+                        User.Folder + "\n");
+    SaveBytesToFile(UsersFile(Core), Bytes);
 }
 
 void SaveUsers(const std::string& Core, const std::vector<TUser>& Users) {

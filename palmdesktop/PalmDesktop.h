@@ -6,13 +6,14 @@
 // "Software\U.S. Robotics\Pilot Desktop\Core" "Path" (or the same below
 // "Software\Palm Computing"). It holds the users file "Users.txt" (UTF-8,
 // one user a line: index, id, name and folder name separated by tabs;
-// lines starting with "#" are comments) and one folder per user with its
-// install folder "Install". Queuing a file for a user's next HotSync puts
-// a copy of it into that install folder.
+// lines starting with "#" are comments; the index orders the users) and
+// one folder per user with its install folder "Install". Queuing a file
+// for a user's next HotSync puts a copy of it into that install folder.
 //
-// Entry points: CorePath, LoadUsers, SaveUsers, FindUserById,
-// FindUserByIndex, ValidFolderName, InstallFolder, QueueFile. Texts are
-// Shift-JIS. A damaged users file line is skipped, never fatal.
+// Entry points: CorePath, LoadUsers, SaveUsers, UsersFileClaims,
+// AppendUser, FindUserById, FindUserByIndex, ValidFolderName,
+// InstallFolder, QueueFile. Texts are Shift-JIS. A damaged users file line is skipped, never fatal, and never
+// dropped from the file by adding a user.
 // Covered by tests/palmdesktop/PalmDesktopTest.cpp.
 #pragma once
 
@@ -40,12 +41,33 @@ constexpr const char* kInstallFolderName = "Install";
 // The core folder from the registry; empty when none is registered.
 std::string CorePath();
 
-// The users of the core folder Core, in file order; empty when the file is
-// missing or unreadable.
+// The users of the core folder Core, ordered by their stored index (equal
+// ones in file order) and numbered 0 to count - 1 in that order, which is
+// what Index then holds: the user count and the lookup by index always
+// agree. Empty when the file is missing or unreadable.
 std::vector<TUser> LoadUsers(const std::string& Core);
 
-// Rewrites Core's users file atomically. Raises EFCreateError.
+// Rewrites Core's users file atomically from Users alone (a fresh file:
+// lines of an older one are not kept). Raises EFCreateError.
 void SaveUsers(const std::string& Core, const std::vector<TUser>& Users);
+
+// What the lines of Core's users file lay claim to, every line that is no
+// comment counted, also one LoadUsers skips (its user's folder stays
+// taken): the highest stored index (-1 for none) and id, and the folders.
+struct TUsersFileClaims {
+    int64_t MaxIndex = -1;
+    uint64_t MaxId = 0;
+    std::vector<std::string> Folders;
+};
+// Raises EFOpenError when the file is there but cannot be read.
+TUsersFileClaims UsersFileClaims(const std::string& Core);
+
+// Adds User's line (its Index stored as given) at the end of Core's users
+// file, keeping every line already there byte for byte; a missing or empty
+// file gets the header comment first. Written atomically. Raises
+// EFOpenError when the file is there but cannot be read (nothing is
+// written then) and EFCreateError when it cannot be written.
+void AppendUser(const std::string& Core, const TUser& User);
 
 std::optional<TUser> FindUserById(const std::vector<TUser>& Users, uint32_t Id);
 std::optional<TUser> FindUserByIndex(const std::vector<TUser>& Users, int32_t Index);

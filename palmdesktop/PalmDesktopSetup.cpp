@@ -11,12 +11,16 @@
 //   palmdesktop-setup --list              users and their queued files
 //
 // Options run in the order given, so "--init --add-user me" works on a
-// fresh machine; adding a user who exists already changes nothing. Names
-// on the command line and in the output are the terminal's UTF-8.
+// fresh machine; adding a user who exists already changes nothing, and
+// adding one keeps every line of the users file, also one it does not
+// understand (a users file it cannot read is not rewritten). Names on the
+// command line and in the output are the terminal's UTF-8; a value with a
+// character that Shift-JIS cannot hold is refused.
 // Exit status: 0 done, 1 --check found something missing, 2 failure.
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,8 +111,8 @@ void Init(const std::string& CoreArg) {
 }
 
 // A folder name made from a user name: "/" and control bytes become "_",
-// cut to the limit, and made unique among the other users' folders.
-std::string FolderFor(const std::string& Name, const std::vector<TUser>& Users) {
+// cut to the limit, and made unique among the folders Taken.
+std::string FolderFor(const std::string& Name, const std::vector<std::string>& Taken) {
     std::string Base;
     for (size_t i = 0; i < Name.size(); ++i) {
         const unsigned char C = static_cast<unsigned char>(Name[i]);
@@ -116,43 +120,48 @@ std::string FolderFor(const std::string& Name, const std::vector<TUser>& Users) 
     }
     if (Base == "." || Base == "..") Base = "_";
     Base.resize(SjisFitLength(Base, kMaxNameBytes));
-    const auto Taken = [&](const std::string& F) {
-        return std::any_of(Users.begin(), Users.end(), [&](const TUser& U) { return U.Folder == F; });
-    };
+    const auto IsTaken = [&](const std::string& F) { return std::find(Taken.begin(), Taken.end(), F) != Taken.end(); };
     std::string Folder = Base;
-    for (int n = 2; Taken(Folder); ++n) {
+    for (int n = 2; IsTaken(Folder); ++n) {
         const std::string Tail = std::to_string(n);
         Folder = Base.substr(0, SjisFitLength(Base, kMaxNameBytes - Tail.size())) + Tail;
     }
     return Folder;
 }
 
+// The new user's line goes at the end of the users file; every line there,
+// also one this program does not understand, stays as it is. Index and id
+// follow the highest of every line, so a line that is mended later does
+// not clash with the new one.
 void AddUser(const std::string& Name, const std::string& FolderArg) {
     if (Name.empty() || Name.size() > kMaxNameBytes)
         throw ESetup("a user name must have 1 to 31 bytes in Shift-JIS: \"" + Shown(Name) + "\"");
     for (unsigned char C : Name)
         if (C < 0x20 || C == 0x7F) throw ESetup("a user name may not hold control characters");
     const std::string Core = RegisteredCore();
-    std::vector<TUser> Users = LoadUsers(Core);
-    const auto Same = std::find_if(Users.begin(), Users.end(), [&](const TUser& U) { return U.Name == Name; });
-    if (Same != Users.end()) {
+    const std::vector<TUser> Users = LoadUsers(Core);
+    TUsersFileClaims Claims;
+    try {
+        Claims = UsersFileClaims(Core);
+    } catch (const Exception& E) {
+        throw ESetup("the users file cannot be read, so it is not rewritten: " + Shown(E.Message()));
+    }
+    if (std::any_of(Users.begin(), Users.end(), [&](const TUser& U) { return U.Name == Name; })) {
         std::printf("user %s is there already\n", Shown(Name).c_str());
     } else {
         TUser U;
         U.Name = Name;
-        U.Folder = FolderArg.empty() ? FolderFor(Name, Users) : FolderArg;
+        U.Folder = FolderArg.empty() ? FolderFor(Name, Claims.Folders) : FolderArg;
         if (!ValidFolderName(U.Folder) || U.Folder.size() > kMaxNameBytes)
             throw ESetup("not a usable folder name: \"" + Shown(U.Folder) + "\"");
-        for (const TUser& Other : Users) {
-            if (Other.Folder == U.Folder) throw ESetup("folder \"" + Shown(U.Folder) + "\" belongs to another user");
-            U.Index = std::max(U.Index, Other.Index + 1);
-            U.Id = std::max(U.Id, Other.Id);
-        }
+        if (std::find(Claims.Folders.begin(), Claims.Folders.end(), U.Folder) != Claims.Folders.end())
+            throw ESetup("folder \"" + Shown(U.Folder) + "\" belongs to another user");
+        if (Claims.MaxIndex >= INT32_MAX || Claims.MaxId >= UINT32_MAX) throw ESetup("the users file has no room left");
+        U.Index = static_cast<int32_t>(Claims.MaxIndex + 1);
         // Ids are not indexes: a caller that mixes them up finds no user.
-        U.Id = std::max<uint32_t>(U.Id + 1, 1001);
+        U.Id = static_cast<uint32_t>(std::max<uint64_t>(Claims.MaxId + 1, 1001));
         ForceDirectories(InstallFolder(Core, U));
-        Users.push_back(U);
-        SaveUsers(Core, Users);
+        AppendUser(Core, U);
         std::printf("added user %s, folder %s\n", Shown(Name).c_str(), Shown(U.Folder).c_str());
     }
     if (LastUserName().empty()) RegSetStringValue(kPrefsKey, "LastUserName", Name);
@@ -205,9 +214,14 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < Args.size(); ++i) {
             const std::string& A = Args[i];
             // The value after an option, and a following "--core"/"--folder".
+            // A character Shift-JIS lacks ("€") would be stored as "?".
             const auto Value = [&]() -> std::string {
                 if (i + 1 >= Args.size()) throw ESetup(A + " needs a value");
-                return Utf8ToSjis(Args[++i]);
+                const std::string& Arg = Args[++i];
+                std::string Sjis = Utf8ToSjis(Arg);
+                if (SjisToUtf8(Sjis) != Arg)
+                    throw ESetup("\"" + Arg + "\" holds a character that Shift-JIS cannot hold");
+                return Sjis;
             };
             const auto Modifier = [&](const char* Name) -> std::string {
                 if (i + 1 < Args.size() && Args[i + 1] == Name) {

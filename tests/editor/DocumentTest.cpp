@@ -201,23 +201,49 @@ TEST_F(UnitMainFile, RefusesAPdbThatIsNoDocDatabase) {
     });
 }
 
-TEST_F(UnitMainFile, ADamagedDatabaseChangesNothing) {
+// Regression (the cut ones): a database cut short showed the stream's
+// bare "Stream read error".
+TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {
     WriteFile(Dir + "good.pdb", DocImage("good text", "GoodName"));
     std::string Damaged = DocImage("damaged text", "BadName");
     Damaged[86] = '\x7F';  // record 1 starts far beyond the end of the file
-    WriteFile(Dir + "bad.pdb", Damaged);
+    const std::string Long = DocImage(std::string(9000, 'x'), "LongName", false);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } Cases[] = {
+        {"bad.pdb", Damaged},
+        {"header.pdb", Long.substr(0, 70)},            // inside the header
+        {"entries.pdb", Long.substr(0, 90)},           // inside the record list
+        {"record0.pdb", Long.substr(0, 120)},          // inside record 0
+        {"records.pdb", Long.substr(0, 4096 + 200)},   // a record begins past the end
+        {"last.prc", Long.substr(0, Long.size() - 1)},  // fine: the last record is shorter
+    };
+    for (const auto& C : Cases) WriteFile(Dir + C.Name, C.Bytes);
     Run([&](TFormMainQuillet& F) {
         Open(F, "good.pdb", 3);
         ASSERT_TRUE(Boxes.empty());
-        Open(F, "bad.pdb", 3);
-        EXPECT_EQ(Newest(F), Dir + "good.pdb") << "a failed load entered the history";
-        ASSERT_EQ(Boxes.size(), 1u);
-        EXPECT_EQ(Boxes[0].Kind, mkError);
-        EXPECT_EQ(F.RichEditMain.Text(), "good text");
-        EXPECT_EQ(F.Caption(), CaptionOf("good.pdb"));
-        EXPECT_EQ(F.StatusBarMain.Panels(0).Text(), "GoodName");
-        EXPECT_TRUE(F.Enabled());
-        EXPECT_EQ(Screen->Cursor(), crDefault);
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            Boxes.clear();
+            Open(F, C.Name, 3);
+            if (std::string(C.Name) == "last.prc") {
+                EXPECT_TRUE(Boxes.empty());
+                EXPECT_EQ(F.RichEditMain.Text(), std::string(8999, 'x'));
+                Open(F, "good.pdb", 3);
+                continue;
+            }
+            EXPECT_EQ(Newest(F), Dir + "good.pdb") << "a failed load entered the history";
+            ASSERT_EQ(Boxes.size(), 1u);
+            EXPECT_EQ(Boxes[0].Kind, mkError);
+            // DOCﾌｧｲﾙが壊れているか、途中で切れています。…
+            EXPECT_EQ(Boxes[0].Text, Quillet::MsgDocDamaged.Text);
+            EXPECT_EQ(F.RichEditMain.Text(), "good text");
+            EXPECT_EQ(F.Caption(), CaptionOf("good.pdb"));
+            EXPECT_EQ(F.StatusBarMain.Panels(0).Text(), "GoodName");
+            EXPECT_TRUE(F.Enabled());
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+        }
         // The title proposal is still the good database's name.
         Save(F, "again", 3);
         ASSERT_EQ(Titles.size(), 1u);

@@ -147,14 +147,26 @@ TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {
     });
 }
 
-TEST_F(Install, RefusesNamesWithAFolderSeparatorOrAnExtension) {
+// Regression (the too long names): a 300-character name showed the file
+// system's English error with our private folder's path.
+TEST_F(Install, RefusesNamesWithAFolderSeparatorOrAnExtensionOrTooLong) {
     AddUsers({{"Taro", "Taro"}}, "Taro");
+    // 表 ×84: 168 bytes here, 252 on disk (with ".PDB" past the limit).
+    std::string Wide;
+    for (int I = 0; I < 84; ++I) Wide += "\x95\x5C";
+    const std::string Long300(300, 'a'), Fits(251, 'a'), Over(252, 'a'), WideFits = Wide.substr(2);
     Run([&](TFormMainQuillet& Main) {
         Main.RichEditMain.SetText("text");
         const struct {
             const char* Name;
             const Quillet::TMessage* Box;  // nullptr: installed
         } Cases[] = {
+            {Long300.c_str(), &Quillet::MsgNameTooLong},
+            {Over.c_str(), &Quillet::MsgNameTooLong},
+            {Wide.c_str(), &Quillet::MsgNameTooLong},
+            {Fits.c_str(), nullptr},      // 255 bytes with ".PDB"
+            {WideFits.c_str(), nullptr},  // 249 + 4 bytes on disk
+            {"", nullptr},                // queued as ".PDB", as it always was
             {"a/b", &Quillet::MsgNameHasPath},
             {"a\\b", &Quillet::MsgNameHasPath},  // no separator here, but a path elsewhere
             {"../up", &Quillet::MsgNameHasPath},
@@ -180,6 +192,7 @@ TEST_F(Install, RefusesNamesWithAFolderSeparatorOrAnExtension) {
                 ASSERT_EQ(Boxes.size(), 1u);
                 EXPECT_EQ(Boxes[0].Kind, mkPlain);
                 EXPECT_EQ(Boxes[0].Text, C.Box->Text);
+                EXPECT_EQ(Boxes[0].Text.find("/tmp"), std::string::npos);
                 EXPECT_EQ(FormInst->EditFile.Text(), C.Name);
             } else {
                 EXPECT_EQ(Result, mrOk);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
 #include "platform/IniFiles.h"
 #include "platform/Protect.h"
@@ -216,6 +217,33 @@ TEST_F(EditorSettingsFile, APlainPasswordIsTakenAsItIsAndAForeignOneAsEmpty) {
     SaveBytesToFile(SettingsFile, std::string("[Proxy]\r\nPass=") + kProtectPrefix +
                                       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n");
     RunAndClose([&](TFormMainQuillet&) { EXPECT_EQ(Quillet::ProxySettings.Pass, ""); });
+}
+
+// Regression: a stored password that could not be opened (a lost, a
+// refused or another user's key) read as empty, and the next close wrote
+// "Pass=" for good, without a word.
+TEST_F(EditorSettingsFile, APasswordThatCannotBeOpenedIsKeptAndToldOnce) {
+    // Sealed under a key this run does not have.
+    const std::string Sealed = std::string(kProtectPrefix) +
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    SaveBytesToFile(SettingsFile, "[Proxy]\r\nUser=me\r\nPass=" + Sealed + "\r\n");
+    RunAndClose([&](TFormMainQuillet&) {
+        EXPECT_EQ(Quillet::ProxySettings.Pass, "");
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkError);
+        EXPECT_EQ(Boxes[0].Text, Quillet::MsgProxyPassLost.Text);
+    });
+    EXPECT_EQ(Boxes.size(), 1u) << "told once";
+    EXPECT_EQ(TIniFile(SettingsFile).ReadString("Proxy", "Pass", ""), Sealed) << "kept as it stood";
+    // A new password replaces it.
+    Boxes.clear();
+    RunAndClose([&](TFormMainQuillet&) { Quillet::ProxySettings.Pass = "new one"; });
+    const std::string Stored = TIniFile(SettingsFile).ReadString("Proxy", "Pass", "");
+    EXPECT_NE(Stored, Sealed);
+    Quillet::ProxySettings.Pass.clear();
+    Boxes.clear();
+    RunAndClose([&](TFormMainQuillet&) { EXPECT_EQ(Quillet::ProxySettings.Pass, "new one"); });
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(EditorSettingsFile, AFileThatCannotBeWrittenKeepsTheWindowOpenOnceThenLetsItClose) {

@@ -82,6 +82,84 @@ TEST_F(TUserDataStandIn, SetupKeepsExistingUsersAndFolders) {
     EXPECT_EQ(U.GetLastUserIndex(), 1);
 }
 
+// Regression: --add-user rewrote Users.txt from the lines it could parse,
+// dropping comments and lines it did not understand (and so orphaning
+// their users' Install folders).
+TEST_F(TUserDataStandIn, AddUserKeepsEveryLineItDoesNotUnderstand) {
+    ASSERT_EQ(RunSetup({"--init"}), 0);
+    const std::string Users = Dir + "/data/palmdesktop/Users.txt";
+    const std::string Before =
+        "# my users\n"
+        "0\t1001\tAlice\talice\n"
+        "1\t1002\tCarol\tcarol\textra field\n"
+        "2\t0\tZero\tzero\n"
+        "\n"
+        "not a user line\r\n"
+        "5\t1007\tBob\tbob";  // no line end
+    WriteFile(Users, Before);
+    ASSERT_EQ(RunSetup({"--add-user", "Dave"}), 0);
+    const std::string After = ReadFile(Users);
+    EXPECT_EQ(After.substr(0, Before.size()), Before);
+    EXPECT_EQ(After.substr(Before.size()), "\n6\t1008\tDave\tDave\n") << "after the highest index and id";
+    // A folder that a line not understood names stays that user's.
+    EXPECT_EQ(RunSetup({"--add-user", "Eve", "--folder", "carol"}), 2);
+    EXPECT_EQ(RunSetup({"--add-user", "zero"}), 0);
+    EXPECT_NE(ReadFile(Users).find("\tzero\tzero2\n"), std::string::npos) << ReadFile(Users);
+}
+
+TEST_F(TUserDataStandIn, AddUserLeavesAUsersFileItCannotReadAlone) {
+    ASSERT_EQ(RunSetup({"--init"}), 0);
+    const std::string Users = Dir + "/data/palmdesktop/Users.txt";
+    std::filesystem::remove(Users);
+    std::filesystem::create_directory(Users);  // there, but no file to read
+    EXPECT_EQ(RunSetup({"--add-user", "Dave"}), 2);
+    EXPECT_TRUE(std::filesystem::is_directory(Users));
+}
+
+// Regression: with lines "0 Alice" and "5 Bob" the count was 2 but index
+// 1 found nobody, so the editor listed an empty item and Bob could not be
+// reached.
+TEST_F(TUserDataStandIn, UserCountAndIndexLookupAgreeWhateverTheStoredIndexes) {
+    ASSERT_EQ(RunSetup({"--init"}), 0);
+    const std::string Users = Dir + "/data/palmdesktop/Users.txt";
+    const struct {
+        const char* Lines;
+        std::vector<std::string> Names;  // by index, as the bridge lists them
+    } Cases[] = {
+        {"0\t1001\tAlice\ta\n5\t1002\tBob\tb\n", {"Alice", "Bob"}},
+        {"5\t1002\tBob\tb\n0\t1001\tAlice\ta\n", {"Alice", "Bob"}},
+        {"3\t1001\tAlice\ta\n3\t1002\tBob\tb\n", {"Alice", "Bob"}},
+        {"1\t1001\tAlice\ta\n", {"Alice"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Lines);
+        WriteFile(Users, C.Lines);
+        const TUserData U;
+        ASSERT_EQ(U.GetUserCount(), static_cast<int>(C.Names.size()));
+        for (size_t I = 0; I < C.Names.size(); ++I) EXPECT_EQ(U.GetUserName(static_cast<int>(I)), C.Names[I]);
+        EXPECT_EQ(U.GetUserName(static_cast<int>(C.Names.size())), "");
+    }
+}
+
+// Regression: "€uro" was stored as "?uro".
+TEST_F(TUserDataStandIn, SetupRefusesANameShiftJisCannotHold) {
+    ASSERT_EQ(RunSetup({"--init", "--add-user", "Taro"}), 0);
+    const std::string Users = Dir + "/data/palmdesktop/Users.txt";
+    const std::string Before = ReadFile(Users);
+    for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
+             {"--add-user", "\xE2\x82\xACuro"},                     // €uro
+             {"--add-user", "Euro", "--folder", "\xE2\x82\xACuro"},  // as a folder too
+             {"--add-user", "\xF0\x9F\x98\x80"},                    // an emoji
+         }) {
+        SCOPED_TRACE(Args[1]);
+        EXPECT_EQ(RunSetup(Args), 2);
+        EXPECT_EQ(ReadFile(Users), Before);
+    }
+    // ソフト is fine.
+    EXPECT_EQ(RunSetup({"--add-user", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"}), 0);
+    EXPECT_NE(ReadFile(Users), Before);
+}
+
 }  // namespace
 
 #endif
