@@ -107,11 +107,18 @@ TEST_F(TUserDataStandIn, AddUserKeepsEveryLineItDoesNotUnderstand) {
     EXPECT_NE(ReadFile(Users).find("\tzero\tzero2\n"), std::string::npos) << ReadFile(Users);
 }
 
+// Regression: a users file that could not be read counted as empty and
+// was replaced by one holding the new user alone.
 TEST_F(TUserDataStandIn, AddUserLeavesAUsersFileItCannotReadAlone) {
     ASSERT_EQ(RunSetup({"--init"}), 0);
     const std::string Users = Dir + "/data/palmdesktop/Users.txt";
     std::filesystem::remove(Users);
-    std::filesystem::create_directory(Users);  // there, but no file to read
+    // There, but every read fails (EIO), also for root.
+    std::filesystem::create_symlink("/proc/self/mem", Users);
+    EXPECT_EQ(RunSetup({"--add-user", "Dave"}), 2);
+    EXPECT_TRUE(std::filesystem::is_symlink(Users));
+    std::filesystem::remove(Users);
+    std::filesystem::create_directory(Users);  // no file to read at all
     EXPECT_EQ(RunSetup({"--add-user", "Dave"}), 2);
     EXPECT_TRUE(std::filesystem::is_directory(Users));
 }
