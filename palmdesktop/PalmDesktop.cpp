@@ -72,7 +72,8 @@ std::vector<TUser> LoadUsers(const std::string& Core) {
     // The bridge asks for users 0 to count - 1: the stored numbers only
     // order the users (equal ones in file order), so that a gap ("0" and
     // "5") or a repeated number leaves no user out of reach.
-    std::stable_sort(Users.begin(), Users.end(), [](const TUser& A, const TUser& B) { return A.Index < B.Index; });
+    std::stable_sort(Users.begin(), Users.end(),
+                     [](const TUser& A, const TUser& B) { return A.Index < B.Index; });
     for (size_t i = 0; i < Users.size(); ++i) Users[i].Index = static_cast<int32_t>(i);
     return Users;
 }
@@ -85,8 +86,10 @@ TUsersFileClaims UsersFileClaims(const std::string& Core) {
         if (Line.empty() || Line[0] == '#') continue;
         const std::vector<std::string> F = Fields(Line);
         unsigned long long N = 0;
-        if (ParseNumber(F[0], INT32_MAX, N)) Claims.MaxIndex = std::max<int64_t>(Claims.MaxIndex, static_cast<int64_t>(N));
-        if (F.size() > 1 && ParseNumber(F[1], UINT32_MAX, N)) Claims.MaxId = std::max<uint64_t>(Claims.MaxId, N);
+        if (ParseNumber(F[0], INT32_MAX, N))
+            Claims.MaxIndex = std::max<int64_t>(Claims.MaxIndex, static_cast<int64_t>(N));
+        if (F.size() > 1 && ParseNumber(F[1], UINT32_MAX, N))
+            Claims.MaxId = std::max<uint64_t>(Claims.MaxId, N);
         if (F.size() > 3) Claims.Folders.push_back(F[3]);
     }
     return Claims;
@@ -97,8 +100,8 @@ void AppendUser(const std::string& Core, const TUser& User) {
     if (FileExists(UsersFile(Core))) Bytes = LoadBytesFromFile(UsersFile(Core));
     if (Bytes.empty()) Bytes = "# index\tid\tname\tfolder\n";
     if (Bytes.back() != '\n' && Bytes.back() != '\r') Bytes += '\n';
-    Bytes += SjisToUtf8(std::to_string(User.Index) + "\t" + std::to_string(User.Id) + "\t" + User.Name + "\t" +
-                        User.Folder + "\n");
+    Bytes += SjisToUtf8(std::to_string(User.Index) + "\t" + std::to_string(User.Id) + "\t" + User.Name +
+                        "\t" + User.Folder + "\n");
     SaveBytesToFile(UsersFile(Core), Bytes);
 }
 

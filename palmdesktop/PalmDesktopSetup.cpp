@@ -120,7 +120,9 @@ std::string FolderFor(const std::string& Name, const std::vector<std::string>& T
     }
     if (Base == "." || Base == "..") Base = "_";
     Base.resize(SjisFitLength(Base, kMaxNameBytes));
-    const auto IsTaken = [&](const std::string& F) { return std::find(Taken.begin(), Taken.end(), F) != Taken.end(); };
+    const auto IsTaken = [&](const std::string& F) {
+        return std::find(Taken.begin(), Taken.end(), F) != Taken.end();
+    };
     std::string Folder = Base;
     for (int n = 2; IsTaken(Folder); ++n) {
         const std::string Tail = std::to_string(n);
@@ -156,7 +158,8 @@ void AddUser(const std::string& Name, const std::string& FolderArg) {
             throw ESetup("not a usable folder name: \"" + Shown(U.Folder) + "\"");
         if (std::find(Claims.Folders.begin(), Claims.Folders.end(), U.Folder) != Claims.Folders.end())
             throw ESetup("folder \"" + Shown(U.Folder) + "\" belongs to another user");
-        if (Claims.MaxIndex >= INT32_MAX || Claims.MaxId >= UINT32_MAX) throw ESetup("the users file has no room left");
+        if (Claims.MaxIndex >= INT32_MAX || Claims.MaxId >= UINT32_MAX)
+            throw ESetup("the users file has no room left");
         U.Index = static_cast<int32_t>(Claims.MaxIndex + 1);
         // Ids are not indexes: a caller that mixes them up finds no user.
         U.Id = static_cast<uint32_t>(std::max<uint64_t>(Claims.MaxId + 1, 1001));

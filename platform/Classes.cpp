@@ -182,7 +182,8 @@ std::string SaveTarget(std::string Path) {
         if (::lstat(Path.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Path;
         std::vector<char> Buf(static_cast<size_t>(St.st_size > 0 ? St.st_size : 255) + 1);
         const ssize_t N = ::readlink(Path.c_str(), Buf.data(), Buf.size());
-        if (N < 0 || static_cast<size_t>(N) >= Buf.size()) return Path;  // changed under us: rename fails or not
+        // Changed under us: the save goes on with the link itself.
+        if (N < 0 || static_cast<size_t>(N) >= Buf.size()) return Path;
         const std::string Link(Buf.data(), static_cast<size_t>(N));
         const size_t Slash = Path.rfind('/');
         Path = (Link[0] == '/' || Slash == std::string::npos) ? Link : Path.substr(0, Slash + 1) + Link;
@@ -209,32 +210,46 @@ std::string TempTemplate(const std::string& Target) {
     return Dir + "." + Name + kTail;
 }
 
-// "<FileName> に保存できません。" and the reason, in Japanese where we
-// have it.
+// ディスクがいっぱいです。
+constexpr char kDiskFull[] =
+    "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81" "B";
+// このフォルダに書き込む権限がありません。
+constexpr char kNoPermission[] =
+    "\x82\xB1\x82\xCC\x83t\x83H\x83\x8B\x83_\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x8C\xA0\x8C\xC0"
+    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// フォルダが見つかりません。
+constexpr char kNoFolder[] =
+    "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+
+// The reasons a save tells in Japanese; others are told as the system
+// words them.
+struct TSaveReason {
+    int Errno;
+    const char* Text;
+};
+constexpr TSaveReason kSaveReasons[] = {
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
+    {EACCES, kNoPermission},
+    {EPERM, kNoPermission},
+    {ENOENT, kNoFolder},
+    {ENOTDIR, kNoFolder},
+    // ファイル名が長すぎます。
+    {ENAMETOOLONG, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B"},
+    // フォルダと同じ名前です。
+    {EISDIR, "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81" "B"},
+    // 読み取り専用のドライブです。
+    {EROFS, "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83" "C\x83u\x82\xC5\x82\xB7\x81" "B"},
+};
+
+// "<FileName> に保存できません。" and the reason on a line of its own.
 [[noreturn]] void SaveFailed(const std::string& FileName, int E) {
-    std::string Reason;
-    switch (E) {
-        // ディスクがいっぱいです。
-        case ENOSPC: case EDQUOT: Reason = "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81" "B"; break;
-        // このフォルダに書き込む権限がありません。
-        case EACCES: case EPERM:
-            Reason = "\x82\xB1\x82\xCC\x83t\x83H\x83\x8B\x83_\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x8C\xA0\x8C\xC0"
-                     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-            break;
-        // ファイル名が長すぎます。
-        case ENAMETOOLONG: Reason = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B"; break;
-        // フォルダが見つかりません。
-        case ENOENT: case ENOTDIR:
-            Reason = "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-            break;
-        // フォルダと同じ名前です。
-        case EISDIR: Reason = "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81" "B"; break;
-        // 読み取り専用のドライブです。
-        case EROFS: Reason = "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83" "C\x83u\x82\xC5\x82\xB7\x81" "B"; break;
-        default: Reason = std::strerror(E); break;
-    }
+    std::string Reason = std::strerror(E);
+    for (const TSaveReason& R : kSaveReasons)
+        if (R.Errno == E) Reason = R.Text;
     // " に保存できません。"
-    throw EFCreateError(FileName + " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B\r\n" + Reason);
+    throw EFCreateError(FileName + " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                        "B\r\n" + Reason);
 }
 
 // No write bit stands for the read-only attribute (root, whom the bits

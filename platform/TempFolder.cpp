@@ -29,7 +29,8 @@ std::string SystemTempDir() {
 // before the id was part of the name: left alone).
 pid_t OwnerPid(const std::string& Name, const std::string& Prefix) {
     constexpr size_t kRandomChars = 6;  // mkdtemp's XXXXXX
-    if (Name.size() < Prefix.size() + 3 + kRandomChars || Name.compare(0, Prefix.size() + 1, Prefix + "-") != 0)
+    if (Name.size() < Prefix.size() + 3 + kRandomChars ||
+        Name.compare(0, Prefix.size() + 1, Prefix + "-") != 0)
         return 0;
     const size_t Dash = Name.size() - kRandomChars - 1;
     if (Name[Dash] != '-' || Dash <= Prefix.size() + 1 || Dash - Prefix.size() - 1 > 9) return 0;
@@ -43,7 +44,9 @@ pid_t OwnerPid(const std::string& Name, const std::string& Prefix) {
 
 // True while a process of that id runs (one of another user counts too:
 // its id may have been reused, and the folder is then kept).
-bool ProcessRuns(pid_t Pid) { return ::kill(Pid, 0) == 0 || errno != ESRCH; }
+bool ProcessRuns(pid_t Pid) {
+    return ::kill(Pid, 0) == 0 || errno != ESRCH;
+}
 
 }  // namespace
 

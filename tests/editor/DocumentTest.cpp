@@ -213,10 +213,10 @@ TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {
         std::string Bytes;
     } Cases[] = {
         {"bad.pdb", Damaged},
-        {"header.pdb", Long.substr(0, 70)},            // inside the header
-        {"entries.pdb", Long.substr(0, 90)},           // inside the record list
-        {"record0.pdb", Long.substr(0, 120)},          // inside record 0
-        {"records.pdb", Long.substr(0, 4096 + 200)},   // a record begins past the end
+        {"header.pdb", Long.substr(0, 70)},             // inside the header
+        {"entries.pdb", Long.substr(0, 90)},            // inside the record list
+        {"record0.pdb", Long.substr(0, 120)},           // inside record 0
+        {"records.pdb", Long.substr(0, 4096 + 200)},    // a record begins past the end
         {"last.prc", Long.substr(0, Long.size() - 1)},  // fine: the last record is shorter
     };
     for (const auto& C : Cases) WriteFile(Dir + C.Name, C.Bytes);

@@ -172,7 +172,7 @@ TEST_F(Install, RefusesNamesWithAFolderSeparatorOrAnExtensionOrTooLong) {
             {"../up", &Quillet::MsgNameHasPath},
             {"a.b", &Quillet::MsgNameHasExt},
             {"\x95\x5C.", &Quillet::MsgNameHasExt},
-            {"\x95\x5C", nullptr},  // 表: its trail byte 0x5C is no "\"
+            {"\x95\x5C", nullptr},                  // 表: its trail byte 0x5C is no "\"
             {"\x83\x5C\x83\x74\x83\x67", nullptr},  // ソフト
         };
         for (const auto& C : Cases) {

@@ -224,8 +224,8 @@ TEST_F(EditorSettingsFile, APlainPasswordIsTakenAsItIsAndAForeignOneAsEmpty) {
 // "Pass=" for good, without a word.
 TEST_F(EditorSettingsFile, APasswordThatCannotBeOpenedIsKeptAndToldOnce) {
     // Sealed under a key this run does not have.
-    const std::string Sealed = std::string(kProtectPrefix) +
-                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    const std::string Sealed =
+        std::string(kProtectPrefix) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
     SaveBytesToFile(SettingsFile, "[Proxy]\r\nUser=me\r\nPass=" + Sealed + "\r\n");
     RunAndClose([&](TFormMainQuillet&) {
         EXPECT_EQ(Quillet::ProxySettings.Pass, "");

@@ -154,9 +154,9 @@ TEST_F(TUserDataStandIn, SetupRefusesANameShiftJisCannotHold) {
     const std::string Users = Dir + "/data/palmdesktop/Users.txt";
     const std::string Before = ReadFile(Users);
     for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
-             {"--add-user", "\xE2\x82\xACuro"},                     // €uro
+             {"--add-user", "\xE2\x82\xACuro"},                      // €uro
              {"--add-user", "Euro", "--folder", "\xE2\x82\xACuro"},  // as a folder too
-             {"--add-user", "\xF0\x9F\x98\x80"},                    // an emoji
+             {"--add-user", "\xF0\x9F\x98\x80"},                     // an emoji
          }) {
         SCOPED_TRACE(Args[1]);
         EXPECT_EQ(RunSetup(Args), 2);

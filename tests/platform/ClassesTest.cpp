@@ -107,12 +107,14 @@ struct TSaver {
 };
 const TSaver kSavers[] = {
     {"SaveBytesToFile", [](const std::string& F, const std::string& B) { SaveBytesToFile(F, B); }},
-    {"TMemoryStream", [](const std::string& F, const std::string& B) {
+    {"TMemoryStream",
+     [](const std::string& F, const std::string& B) {
          TMemoryStream S;
          S.WriteBuffer(B);
          S.SaveToFile(F);
      }},
-    {"TStringList", [](const std::string& F, const std::string& B) {
+    {"TStringList",
+     [](const std::string& F, const std::string& B) {
          TStringList L;
          L.SetText(B);
          L.SaveToFile(F);
@@ -137,7 +139,8 @@ TEST(SaveBytesToFile, RefusesAReadOnlyFileWhoeverSaves) {
             } catch (const EFCreateError& E) {
                 // "… は読み取り専用のため保存できません。"
                 EXPECT_EQ(E.Message(), ReadOnlyMessage(F));
-                EXPECT_EQ(E.Message().rfind(F + " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p", 0), 0u);
+                EXPECT_EQ(E.Message().rfind(F + " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p", 0),
+                          0u);
             }
             EXPECT_EQ(LoadBytesFromFile(F), "kept\r\n");
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary left";
@@ -147,6 +150,39 @@ TEST(SaveBytesToFile, RefusesAReadOnlyFileWhoeverSaves) {
     EXPECT_FALSE(IsReadOnlyFile(F));
     EXPECT_FALSE(IsReadOnlyFile(Dir + "/missing.txt"));
     EXPECT_FALSE(IsReadOnlyFile(Dir));
+    std::filesystem::remove_all(Dir);
+}
+
+// Regression: a failed save told its reason in English only.
+TEST(SaveBytesToFile, FailuresAreToldInJapanese) {
+    const std::string Dir = TempDir();
+    std::filesystem::create_directory(Dir + "/folder");
+    const struct {
+        std::string File;
+        const char* Reason;
+    } Cases[] = {
+        // フォルダが見つかりません。
+        {Dir + "/missing/x.txt",
+         "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},
+        // フォルダと同じ名前です。
+        {Dir + "/folder",
+         "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7"},
+        // ファイル名が長すぎます。
+        {Dir + "/" + std::string(300, 'a'),
+         "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.File);
+        try {
+            SaveBytesToFile(C.File, "x");
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError& E) {
+            // "<file> に保存できません。\r\n<reason>。"
+            const std::string CannotSave = " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+            EXPECT_EQ(E.Message(), C.File + CannotSave + "\r\n" + C.Reason + "\x81" "B");
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary left";
     std::filesystem::remove_all(Dir);
 }
 
@@ -161,7 +197,7 @@ TEST(SaveBytesToFile, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
     const Case Cases[] = {
         {"relative", "../real/a.txt", "real/a.txt"},
         {"absolute", nullptr, "real/a.txt"},
-        {"chain", "hop.txt", "real/a.txt"},            // links/hop.txt -> ../real/a.txt
+        {"chain", "hop.txt", "real/a.txt"},               // links/hop.txt -> ../real/a.txt
         {"dangling", "../real/new.txt", "real/new.txt"},  // the file is made
     };
     for (const Case& C : Cases) {
@@ -183,7 +219,8 @@ TEST(SaveBytesToFile, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
             ASSERT_EQ(::stat((Dir + "/real/a.txt").c_str(), &St), 0);
             EXPECT_EQ(St.st_mode & 0777, 0640u) << "the mode of the file replaced";
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir + "/links"), {}), 2) << "no temporary left";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir + "/links"), {}), 2)
+            << "no temporary left";
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir + "/real"), {}),
                   std::string(C.Target) == "real/a.txt" ? 1 : 2);
         std::filesystem::remove_all(Dir);

@@ -1,5 +1,3 @@
-#include "platform/Protect.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <memory>
 
 #include "platform/Classes.h"
+#include "platform/Protect.h"
 #include "tests/common/ScopedEnv.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/TempFolder.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
 #include "platform/SysUtils.h"
+#include "platform/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -99,15 +98,15 @@ TEST_F(TempFolder, SweepRemovesOnlyOurOwnStaleFolders) {
         bool Removed;
     };
     const Case Cases[] = {
-        {"quillet-" + Dead + "-a1B2c3", true},   // killed: stale
-        {"quillet-" + Me + "-a1B2c3", false},    // this process holds it
-        {"quillet-1-a1B2c3", false},             // a live process (init)
-        {"tarnwell-" + Dead + "-a1B2c3", false}, // another prefix
-        {"quillet-protect-a1B2c3", false},       // not our shape
-        {"quillet-a1B2c3", false},               // from before the id was in the name
-        {"quillet-" + Dead + "-a1B2", false},    // not our shape
-        {"quillet-" + Dead + "-link00", false},  // a link, made below
-        {"quillet-" + Dead + "-file00", false},  // a plain file
+        {"quillet-" + Dead + "-a1B2c3", true},    // killed: stale
+        {"quillet-" + Me + "-a1B2c3", false},     // this process holds it
+        {"quillet-1-a1B2c3", false},              // a live process (init)
+        {"tarnwell-" + Dead + "-a1B2c3", false},  // another prefix
+        {"quillet-protect-a1B2c3", false},        // not our shape
+        {"quillet-a1B2c3", false},                // from before the id was in the name
+        {"quillet-" + Dead + "-a1B2", false},     // not our shape
+        {"quillet-" + Dead + "-link00", false},   // a link, made below
+        {"quillet-" + Dead + "-file00", false},   // a plain file
     };
     for (const Case& C : Cases) {
         if (C.Name.find("-link00") != std::string::npos) {
