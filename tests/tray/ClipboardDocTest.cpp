@@ -3,6 +3,9 @@
 // the stand-in's users and a private temporary folder.
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -177,6 +180,21 @@ TEST_F(ClipboardDoc, QueuesTheTextUnderTheTimeStampNameAndLeavesNothingBehind) {
               DocImage("first\r\nsecond\r\nthird\r\n\x83\x5C\x95\x5C\r\n", "20000226235959Tarnwell", false, false));
     EXPECT_TRUE(FilesIn(StandInInstallFolder(Core, 1)).empty());
     ExpectNothingLeft();
+}
+
+TEST_F(ClipboardDoc, TakesUtf8OnlyTextWithTheLinuxFormsOfTheCodePageCharacters) {
+    // 〜−—‖¢£¬¥‾ as Linux programs offer them, under the UTF-8 type alone.
+    RunWith(2, "", [](TFormTarnwellMain& F) {
+        auto* M = new QMimeData;
+        M->setData(QStringLiteral("text/plain;charset=utf-8"),
+                   QByteArray("\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x94\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xC2\xA5\xE2\x80\xBE"));
+        QGuiApplication::clipboard()->setMimeData(M);
+        F.TrayIconMainDblClick(&F);
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
+    EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959.PDB"),
+              DocImage("\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E\r\n", "20000226235959", false,
+                       false));
 }
 
 TEST_F(ClipboardDoc, ASecondRunAtTheSameMomentGetsASuffixInsteadOfReplacingTheQueuedOne) {
