@@ -22,12 +22,14 @@ void CheckIndex(int Index, int Count) {
     if (Index < 0 || Index >= Count) throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-// Holds user input to a number of Shift-JIS bytes.
-class TByteLimit : public QValidator {
+// Holds user input to a number of characters (a two-byte character of
+// the code page counts one, as does a character it lacks, which the
+// program reads as "?").
+class TCharLimit : public QValidator {
 public:
-    TByteLimit(QObject* Parent, int Max) : QValidator(Parent), FMax(Max) {}
+    TCharLimit(QObject* Parent, int Max) : QValidator(Parent), FMax(Max) {}
     State validate(QString& Input, int&) const override {
-        return static_cast<int>(FromQ(Input).size()) <= FMax ? Acceptable : Invalid;
+        return static_cast<int>(SjisToUnicode(FromQ(Input)).size()) <= FMax ? Acceptable : Invalid;
     }
     int FMax;
 };
@@ -103,7 +105,7 @@ void TEdit::SetMaxLength(int V) {
     auto* E = As<QLineEdit>(this);
     if (!E) return;
     delete E->validator();
-    E->setValidator(V > 0 ? new TByteLimit(E, V) : nullptr);
+    E->setValidator(V > 0 ? new TCharLimit(E, V) : nullptr);
 }
 
 void TEdit::SetPasswordChar(char C) {

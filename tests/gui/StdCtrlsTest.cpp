@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(TEdit, MaxLengthCountsShiftJisBytesOfWhatTheUserTypes) {
+TEST(TEdit, MaxLengthCountsCharactersOfWhatTheUserTypes) {
     TForm Form(Application);
     TEdit Edit(&Form);
     Edit.SetMaxLength(3);
@@ -22,9 +22,10 @@ TEST(TEdit, MaxLengthCountsShiftJisBytesOfWhatTheUserTypes) {
     Edit.OnChange = [&](TObject*) { ++Changes; };
     QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)), Qt::NoModifier);  // ソ, 2 bytes
     QTest::keyClick(Edit.Widget(), Qt::Key_A);
-    QTest::keyClick(Edit.Widget(), Qt::Key_B);  // would make 4 bytes
-    EXPECT_EQ(Edit.Text(), "\x83\x5C" "a");
-    EXPECT_EQ(Changes, 2);
+    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString::fromUtf16(u"\U0001F600"), Qt::NoModifier);
+    QTest::keyClick(Edit.Widget(), Qt::Key_B);  // a fourth character
+    EXPECT_EQ(Edit.Text(), "\x83\x5C" "a?");
+    EXPECT_EQ(Changes, 3);
     Edit.SetText("longer than three");  // the program's own text is not cut
     EXPECT_EQ(Edit.Text(), "longer than three");
 }

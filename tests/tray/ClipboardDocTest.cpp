@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -343,6 +344,14 @@ TEST_F(ClipboardDoc, ThePromptRefusesAnEmptyNameAndItsCloseBoxCancels) {
         EXPECT_EQ(P.ShowModal(), mrCancel);
         EXPECT_EQ(P.EditStryName.Text(), " ");
         EXPECT_EQ(P.EditStryName.MaxLength(), 31);
+        // Typing stops at 31 characters, two-byte ones as well.
+        P.EditStryName.SetText("");
+        for (int i = 0; i < 32; ++i)
+            QTest::sendKeyEvent(QTest::Click, P.EditStryName.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)),
+                                Qt::NoModifier);  // ソ
+        std::string Want;
+        for (int i = 0; i < 31; ++i) Want += "\x83\x5C";
+        EXPECT_EQ(P.EditStryName.Text(), Want);
         // The design.
         EXPECT_EQ(P.Caption(), "Tarnwell - \x96\xBC\x91O\x82\xCC\x93\xFC\x97\xCD");  // Tarnwell - 名前の入力
         EXPECT_EQ(FormStyleOf(P), fsStayOnTop);
