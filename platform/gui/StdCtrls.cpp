@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -32,6 +33,18 @@ public:
         return static_cast<int>(SjisToUnicode(FromQ(Input)).size()) <= FMax ? Acceptable : Invalid;
     }
     int FMax;
+};
+
+// The widget's own style, as the application's but for the character a
+// password edit shows for each one typed.
+class TPasswordStyle : public QProxyStyle {
+public:
+    explicit TPasswordStyle(QChar C) : FChar(C) {}
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* W, QStyleHintReturn* R) const override {
+        if (Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
+        return QProxyStyle::styleHint(Hint, Option, W, R);
+    }
+    QChar FChar;
 };
 
 template <class W>
@@ -109,7 +122,17 @@ void TEdit::SetMaxLength(int V) {
 }
 
 void TEdit::SetPasswordChar(char C) {
-    if (auto* E = As<QLineEdit>(this)) E->setEchoMode(C ? QLineEdit::Password : QLineEdit::Normal);
+    auto* E = As<QLineEdit>(this);
+    if (!E) return;
+    if (C) {
+        // The style is the edit's child, gone with it.
+        auto* Style = new TPasswordStyle(ToQ(std::string(1, C)).front());
+        Style->setParent(E);
+        QStyle* Old = E->style();
+        E->setStyle(Style);
+        if (Old && Old->parent() == E) delete Old;
+    }
+    E->setEchoMode(C ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TEdit::SetReadOnly(bool V) {

@@ -30,6 +30,20 @@ TEST(TEdit, MaxLengthCountsCharactersOfWhatTheUserTypes) {
     EXPECT_EQ(Edit.Text(), "longer than three");
 }
 
+TEST(TEdit, PasswordCharIsTheCharacterShown) {
+    TForm Form(Application);
+    TEdit Edit(&Form);
+    Edit.SetText("pw\x94\xE9");  // pw秘
+    auto* Line = static_cast<QLineEdit*>(Edit.Widget());
+    Edit.SetPasswordChar('*');
+    EXPECT_EQ(Line->displayText(), QStringLiteral("***"));
+    Edit.SetPasswordChar('#');
+    EXPECT_EQ(Line->displayText(), QStringLiteral("###"));
+    Edit.SetPasswordChar(0);
+    EXPECT_EQ(Line->displayText(), QString::fromUtf16(u"pw\u79D8"));
+    EXPECT_EQ(Edit.Text(), "pw\x94\xE9");
+}
+
 TEST(TLabel, ShowsTheAccessKeyOnlyWithAFocusControl) {
     TForm Form(Application);
     TLabel Label(&Form);
