@@ -5,11 +5,13 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -92,6 +94,16 @@ QStringList QtFilters(const std::string& Filter) {
     return Out;
 }
 
+// Icons as the desktop's; a folder's type named by the desktop's file
+// types, which speak the program's language (Qt's own name is English).
+class TFolderNames : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& Info) const override {
+        if (Info.isDir() && !Info.isRoot()) return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return QFileIconProvider::type(Info);
+    }
+};
+
 }  // namespace
 
 bool TOpenDialog::Run(bool Save) {
@@ -100,6 +112,8 @@ bool TOpenDialog::Run(bool Save) {
     QFileDialog D(ActiveOwner(), ToQ(Title));
     D.setOption(QFileDialog::DontUseNativeDialog);
     D.setOption(QFileDialog::HideNameFilterDetails);
+    static TFolderNames Names;
+    D.setIconProvider(&Names);
     D.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     D.setFileMode(Save || !(Options & ofFileMustExist) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Save && !(Options & ofOverwritePrompt)) D.setOption(QFileDialog::DontConfirmOverwrite);

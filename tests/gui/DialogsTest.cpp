@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,38 @@ TEST(YesNoBox, RealBoxAnswersYesOrNoAndShowsTheLineBreak) {
         // 文書 CR LF ? , caption 変更
         EXPECT_EQ(YesNoBox("\x95\xB6\x8F\x91\r\n?", "\x95\xCF\x8D\x58"), Yes ? mrYes : mrNo);
     }
+}
+
+// Qt's own texts come from its Japanese translations, whatever the
+// desktop's language.
+TEST(YesNoBox, QtsButtonsAndFileDialogsSpeakJapanese) {
+    AnswerModal([](QWidget* M) {
+        auto* Box = qobject_cast<QMessageBox*>(M);
+        ASSERT_NE(Box, nullptr);
+        EXPECT_TRUE(Box->button(QMessageBox::Yes)->text().startsWith(QString::fromUtf16(u"\u306F\u3044")))  // はい
+            << Box->button(QMessageBox::Yes)->text().toStdString();
+        EXPECT_TRUE(Box->button(QMessageBox::No)->text().startsWith(QString::fromUtf16(u"\u3044\u3044\u3048")))  // いいえ
+            << Box->button(QMessageBox::No)->text().toStdString();
+        Box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(YesNoBox("?", "?"), mrNo);
+    TForm Form(Application);
+    TSaveDialog Save(&Form);
+    AnswerModal([](QWidget* M) {
+        auto* D = qobject_cast<QFileDialog*>(M);
+        ASSERT_NE(D, nullptr);
+        const QString Texts[] = {D->windowTitle(), D->labelText(QFileDialog::LookIn), D->labelText(QFileDialog::Accept),
+                                 D->labelText(QFileDialog::Reject), D->labelText(QFileDialog::FileName)};
+        for (QString T : Texts) {
+            SCOPED_TRACE(T.toStdString());
+            EXPECT_FALSE(T.isEmpty());
+            T.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));  // the access key
+            EXPECT_FALSE(std::any_of(T.begin(), T.end(), [](QChar C) { return C.isLetter() && C.unicode() < 0x80; }))
+                << "English left in the dialog";
+        }
+        D->reject();
+    });
+    EXPECT_FALSE(Save.Execute());
 }
 
 TEST(TOpenDialog, SeamAnswersAndMayFillTheFields) {
