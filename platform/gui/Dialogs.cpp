@@ -177,6 +177,7 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     D->setWindowTitle(ToQ(WithReplace ? "\x92\x75\x8a\xb7" : "\x8c\x9f\x8d\xf5"));  // 置換 / 検索
     auto* G = new QGridLayout(D);
     FImpl->Find = new QLineEdit(D);
+    KeepSystemKeysFromTyping(FImpl->Find);
     auto* FindLabel = new QLabel(ToQ("\x8c\x9f\x8d\xf5\x82\xb7\x82\xe9\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x4e\x29\x3a"), D);  // 検索する文字列(&N):
     FindLabel->setBuddy(FImpl->Find);
     G->addWidget(FindLabel, 0, 0);
@@ -184,6 +185,7 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     int Row = 1;
     if (WithReplace) {
         FImpl->Replace = new QLineEdit(D);
+        KeepSystemKeysFromTyping(FImpl->Replace);
         auto* L = new QLabel(ToQ("\x92\x75\x8a\xb7\x8c\xe3\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x50\x29\x3a"), D);  // 置換後の文字列(&P):
         L->setBuddy(FImpl->Replace);
         G->addWidget(L, Row, 0);

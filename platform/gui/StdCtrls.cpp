@@ -102,6 +102,7 @@ void TLabel::SetAutoSize(bool V) {
 TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new QLineEdit) {
     auto* E = As<QLineEdit>(this);
     E->resize(121, E->sizeHint().height());
+    KeepSystemKeysFromTyping(E);
     QObject::connect(E, &QLineEdit::textChanged, E, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
@@ -266,6 +267,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner, new QComboBox), FIte
     B->setEditable(true);
     B->setInsertPolicy(QComboBox::NoInsert);
     B->resize(145, B->sizeHint().height());
+    KeepSystemKeysFromTyping(B);
     QObject::connect(B, &QComboBox::activated, B, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
@@ -368,6 +370,7 @@ void TListBox::SetItemIndex(int V) {
 TMemo::TMemo(TComponent* AOwner) : TControl(AOwner, new QPlainTextEdit) {
     auto* E = As<QPlainTextEdit>(this);
     E->resize(185, 89);
+    KeepSystemKeysFromTyping(E);
     QObject::connect(E, &QPlainTextEdit::textChanged, E, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
