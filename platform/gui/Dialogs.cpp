@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,10 +144,21 @@ bool TSaveDialog::Execute() { return Run(true); }
 bool TFontDialog::Execute() {
     bool Result = false;
     if (AskSeam(Result)) return Result;
+    // Start from the face the text is really drawn in (the substitute, such
+    // as IPAPGothic, for a face this desktop lacks) at its size in points.
+    QFont Start = ToQFont(Font);
+    const QString Face = QFontInfo(Start).family();
+    Start.setFamily(Face);
+    if (Font.Size > 0) Start.setPointSize(Font.Size);
     bool Ok = false;
-    const QFont F = QFontDialog::getFont(&Ok, ToQFont(Font), ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
-    if (Ok) Font = FromQFont(F, Font);
-    return Ok;
+    const QFont F = QFontDialog::getFont(&Ok, Start, ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
+    if (!Ok) return false;
+    TFont Chosen = FromQFont(F, Font);
+    // The face and size it started from keep the font's own name and height.
+    if (F.family() == Face) Chosen.Name = Font.Name;
+    if (Chosen.Size == Font.Size) Chosen.Height = Font.Height;
+    Font = Chosen;
+    return true;
 }
 
 bool TColorDialog::Execute() {

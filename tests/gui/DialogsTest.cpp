@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 
 #include "platform/FileName.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtText.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
 namespace {
@@ -125,6 +128,45 @@ TEST(TOpenDialog, RealDialogTakesTheFilterIndexAndFolderAndMatchesWithoutCase) {
     EXPECT_EQ(Open.FileName, (Dir / "a.pdb").string());
     EXPECT_EQ(Open.FilterIndex, 3);
     fs::remove_all(Dir);
+}
+
+TEST(TFontDialog, StartsFromTheFaceReallyDrawnAndKeepsTheNameWhenUnchanged) {
+    TForm Form(Application);
+    TFontDialog Dialog(&Form);
+    TFont Start = DefaultFormFont();  // ＭＳ Ｐゴシック, not installed here
+    Start.SetPixelHeight(16);
+    const QString Drawn = QFontInfo(ToQFont(Start)).family();
+    EXPECT_EQ(Drawn, QStringLiteral("IPAPGothic"));
+    const struct {
+        const char* Why;
+        QString Pick;  // empty: OK as shown
+        int PickSize;
+        std::string Name;
+        int Size, Height;
+    } Cases[] = {
+        {"OK as shown", {}, 0, Start.Name, Start.Size, Start.Height},
+        {"another size", {}, 20, Start.Name, 20, 0},
+        {"another face", QStringLiteral("IPAGothic"), 0, "IPAGothic", Start.Size, Start.Height},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        Dialog.Font = Start;
+        AnswerModal([&](QWidget* M) {
+            auto* D = qobject_cast<QFontDialog*>(M);
+            ASSERT_NE(D, nullptr);
+            EXPECT_EQ(D->currentFont().family(), Drawn);
+            EXPECT_EQ(D->currentFont().pointSize(), Start.Size);
+            QFont Pick = D->currentFont();
+            if (!C.Pick.isEmpty()) Pick.setFamily(C.Pick);
+            if (C.PickSize) Pick.setPointSize(C.PickSize);
+            D->setCurrentFont(Pick);
+            D->accept();
+        });
+        ASSERT_TRUE(Dialog.Execute());
+        EXPECT_EQ(Dialog.Font.Name, C.Name);
+        EXPECT_EQ(Dialog.Font.Size, C.Size);
+        EXPECT_EQ(Dialog.Font.Height, C.Height);
+    }
 }
 
 TEST(TReplaceDialog, ButtonsSetTheFlagsAndFireTheEvents) {
