@@ -15,7 +15,10 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
+#include "platform/FileName.h"
+#include "platform/FilePath.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
@@ -105,6 +108,17 @@ public:
     }
 };
 
+// A name on disk that is no valid UTF-8 (Shift-JIS bytes, say) is missing
+// from the dialog's list, which Qt reads. Typed as it reads ("日x.txt"
+// for the bytes 93 FA "x.txt"), it leads to the file of those bytes when
+// no file of the UTF-8 name is there.
+void FindRawName(const std::string& Sjis) {
+    if (FileExists(Sjis) || DirectoryExists(Sjis)) return;
+    const std::string Raw = ToNativeFileName(ExtractFilePath(Sjis)) + ExtractFileName(Sjis);
+    std::error_code Ec;
+    if (std::filesystem::exists(std::filesystem::path(Raw), Ec)) RegisterNativeFileName(Sjis, Raw);
+}
+
 }  // namespace
 
 bool TOpenDialog::Run(bool Save) {
@@ -128,6 +142,7 @@ bool TOpenDialog::Run(bool Save) {
     if (!FileName.empty()) D.selectFile(FileNameToQ(FileName));
     if (D.exec() != QDialog::Accepted || D.selectedFiles().isEmpty()) return false;
     FileName = FileNameFromQ(D.selectedFiles().first());
+    FindRawName(FileName);
     // With the masks hidden the dialog reports the description alone.
     const QString Chosen = D.selectedNameFilter();
     for (qsizetype I = 0; I < Filters.size(); ++I)

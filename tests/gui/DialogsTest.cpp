@@ -169,6 +169,39 @@ TEST(TFontDialog, StartsFromTheFaceReallyDrawnAndKeepsTheNameWhenUnchanged) {
     }
 }
 
+TEST(TOpenDialog, ANameThatIsNoUtf8OpensWhenTypedAsItReads) {
+    namespace fs = std::filesystem;
+    const fs::path Dir = fs::temp_directory_path() / "quillet-gui-rawname";
+    fs::create_directories(Dir);
+    const std::string Raw = Dir.string() + "/\x93\xFAx.txt";  // Shift-JIS 日x.txt on disk
+    std::ofstream(Raw) << "raw";
+    TForm Form(Application);
+    TOpenDialog Open(&Form);
+    Open.InitialDir = Dir.string() + "/";
+    AnswerModal([&](QWidget* M) {
+        auto* D = qobject_cast<QFileDialog*>(M);
+        ASSERT_NE(D, nullptr);
+        D->selectFile(QString::fromUtf16(u"\u65E5x.txt"));
+        QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(Open.Execute());
+    EXPECT_EQ(Open.FileName, Dir.string() + "/\x93\xFAx.txt");
+    EXPECT_EQ(ToNativeFileName(Open.FileName), Raw);
+    // A file of the UTF-8 name comes first.
+    const std::string Utf8 = Dir.string() + "/\xE6\x97\xA5y.txt";
+    std::ofstream(Dir.string() + "/\x93\xFAy.txt") << "raw";
+    std::ofstream(Utf8) << "utf-8";
+    AnswerModal([&](QWidget* M) {
+        auto* D = qobject_cast<QFileDialog*>(M);
+        ASSERT_NE(D, nullptr);
+        D->selectFile(QString::fromUtf16(u"\u65E5y.txt"));
+        QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(Open.Execute());
+    EXPECT_EQ(ToNativeFileName(Open.FileName), Utf8);
+    fs::remove_all(Dir);
+}
+
 TEST(TReplaceDialog, ButtonsSetTheFlagsAndFireTheEvents) {
     TForm Form(Application);
     TReplaceDialog Dialog(&Form);
