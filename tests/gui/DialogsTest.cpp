@@ -178,26 +178,24 @@ TEST(TOpenDialog, ANameThatIsNoUtf8OpensWhenTypedAsItReads) {
     TForm Form(Application);
     TOpenDialog Open(&Form);
     Open.InitialDir = Dir.string() + "/";
-    AnswerModal([&](QWidget* M) {
-        auto* D = qobject_cast<QFileDialog*>(M);
-        ASSERT_NE(D, nullptr);
-        D->selectFile(QString::fromUtf16(u"\u65E5x.txt"));
-        QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
-    });
-    ASSERT_TRUE(Open.Execute());
+    // Opens the name typed into the dialog's name box.
+    const auto OpenTyped = [&](const QString& Typed) {
+        AnswerModal([&](QWidget* M) {
+            auto* D = qobject_cast<QFileDialog*>(M);
+            ASSERT_NE(D, nullptr);
+            D->selectFile(Typed);
+            QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+        });
+        return Open.Execute();
+    };
+    ASSERT_TRUE(OpenTyped(QString::fromUtf16(u"\u65E5x.txt")));
     EXPECT_EQ(Open.FileName, Dir.string() + "/\x93\xFAx.txt");
     EXPECT_EQ(ToNativeFileName(Open.FileName), Raw);
     // A file of the UTF-8 name comes first.
     const std::string Utf8 = Dir.string() + "/\xE6\x97\xA5y.txt";
     std::ofstream(Dir.string() + "/\x93\xFAy.txt") << "raw";
     std::ofstream(Utf8) << "utf-8";
-    AnswerModal([&](QWidget* M) {
-        auto* D = qobject_cast<QFileDialog*>(M);
-        ASSERT_NE(D, nullptr);
-        D->selectFile(QString::fromUtf16(u"\u65E5y.txt"));
-        QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
-    });
-    ASSERT_TRUE(Open.Execute());
+    ASSERT_TRUE(OpenTyped(QString::fromUtf16(u"\u65E5y.txt")));
     EXPECT_EQ(ToNativeFileName(Open.FileName), Utf8);
     fs::remove_all(Dir);
 }
