@@ -38,7 +38,7 @@ public:
     TRadioButton RadioButtonPRC;
     TRadioButton RadioButtonPDB;  // checked at design
     TLabel Label3;
-    TEdit EditTitle;  // typing limited to 31 bytes; copies are not cut
+    TEdit EditTitle;  // typing limited to 31 characters; copies are not cut
     TCheckBox CheckBoxCompress;
     TCheckBox CheckBoxBinary;
     TButton ButtonInst;  // default button

@@ -19,7 +19,8 @@ public:
     explicit TFormName(TComponent* Owner);
 
     TLabel LabelName;
-    // The database title. Typing stops at 32 bytes; the writer keeps 31.
+    // The database title. Typing stops at 32 characters; the writer
+    // keeps 31 bytes.
     TEdit EditStryName;
     TCheckBox CheckBoxCompress;  // checked at design
     TCheckBox CheckBoxBinary;    // unchecked at design

@@ -78,6 +78,11 @@ TCP932Tables::TCP932Tables() {
         const uint16_t E = IconvEncode(Enc, C);
         Encode[C] = E ? E : static_cast<uint16_t>(Code);
     }
+    // Code points no code decodes to that the converter still writes:
+    // WAVE DASH, MINUS SIGN, EM DASH, YEN SIGN and the like, as Linux
+    // programs and input methods give them.
+    for (char32_t C = 1; C < 0x10000; ++C)
+        if (Encode[C] == 0 && (C < 0xD800 || C > 0xDFFF)) Encode[C] = IconvEncode(Enc, C);
     iconv_close(Dec);
     iconv_close(Enc);
     // Undecodable bytes travel as private-use code points.

@@ -14,8 +14,9 @@ TFormName::~TFormName() {
     if (FormName == this) FormName = nullptr;
 }
 
-// The database keeps at most 31 bytes of its name; the edit takes no more.
-constexpr int kMaxNameBytes = 31;
+// Typing stops at 31 characters; the writer cuts the database name to its
+// 31 bytes itself.
+constexpr int kMaxNameChars = 31;
 
 TFormName::TFormName(TComponent* Owner) : TForm(Owner), LabelName(this), EditStryName(this), ButtonOK(this) {
     SetName("FormName");
@@ -32,7 +33,7 @@ TFormName::TFormName(TComponent* Owner) : TForm(Owner), LabelName(this), EditStr
     LabelName.SetFocusControl(&EditStryName);
     EditStryName.SetName("EditStryName");
     EditStryName.SetBounds(12, 30, 254, 20);
-    EditStryName.SetMaxLength(kMaxNameBytes);
+    EditStryName.SetMaxLength(kMaxNameChars);
     ButtonOK.SetName("ButtonOK");
     ButtonOK.SetCaption("OK");
     ButtonOK.SetBounds(102, 60, 75, 25);

@@ -26,7 +26,7 @@ public:
 
     // Controls in tab order.
     TLabel LabelName;    // focuses EditStryName
-    TEdit EditStryName;  // at most 31 bytes, the database name's limit
+    TEdit EditStryName;  // typing stops at 31 characters
     TButton ButtonOK;    // default button; no cancel button
 
     // Brings the prompt forward and puts the focus into the edit.

@@ -3,17 +3,47 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringDecoder>
+#include <optional>
 
 #include "platform/gui/QtText.h"
 
-bool TClipboard::HasText() const {
+namespace {
+
+// The clipboard's text under any text format a desktop program offers:
+// "text/plain", "text/plain;charset=...", or the X11 names UTF8_STRING,
+// TEXT and STRING. Nothing when it holds no text.
+std::optional<QString> ClipboardText() {
     const QMimeData* M = QGuiApplication::clipboard()->mimeData();
-    return M && M->hasText();
+    if (!M) return std::nullopt;
+    if (M->hasText()) return M->text();
+    for (const QString& F : M->formats()) {
+        const QString Type = F.section(u';', 0, 0).trimmed().toLower();
+        QString Charset = QStringLiteral("UTF-8");
+        if (Type == u"text/plain") {
+            const qsizetype At = F.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+            if (At >= 0) Charset = F.mid(At + 8).section(u';', 0, 0).remove(u'"').trimmed();
+        } else if (Type == u"string") {
+            Charset = QStringLiteral("ISO-8859-1");
+        } else if (Type != u"utf8_string" && Type != u"text") {
+            continue;
+        }
+        QStringDecoder Decoder(Charset.toLatin1().constData());
+        if (!Decoder.isValid()) Decoder = QStringDecoder(QStringDecoder::Utf8);
+        return QString(Decoder.decode(M->data(F)));
+    }
+    return std::nullopt;
 }
+
+}  // namespace
+
+bool TClipboard::HasText() const { return ClipboardText().has_value(); }
 
 // Text comes out with CR LF breaks (the programs' form) and goes onto the
 // desktop's clipboard with LF breaks (the desktop's form).
-std::string TClipboard::AsText() const { return EditorTextToSjis(SjisToEditorText(FromQ(QGuiApplication::clipboard()->text()))); }
+std::string TClipboard::AsText() const {
+    return EditorTextToSjis(SjisToEditorText(FromQ(ClipboardText().value_or(QString()))));
+}
 
 void TClipboard::SetAsText(const std::string& S) { QGuiApplication::clipboard()->setText(SjisToEditorText(S)); }
 

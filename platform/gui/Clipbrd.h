@@ -9,7 +9,8 @@
 
 class TClipboard {
 public:
-    // True when the clipboard holds text in the plain-text format.
+    // True when the clipboard holds text in any text format (plain text,
+    // plain text in a named character set, UTF8_STRING, TEXT, STRING).
     bool HasText() const;
     // The clipboard's text (empty when it holds none), every line break as
     // CR LF whatever the desktop put there.

@@ -5,15 +5,21 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "platform/Classes.h"
+#include "platform/FileName.h"
+#include "platform/FilePath.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
@@ -93,6 +99,27 @@ QStringList QtFilters(const std::string& Filter) {
     return Out;
 }
 
+// Icons as the desktop's; a folder's type named by the desktop's file
+// types, which speak the program's language (Qt's own name is English).
+class TFolderNames : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& Info) const override {
+        if (Info.isDir() && !Info.isRoot()) return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return QFileIconProvider::type(Info);
+    }
+};
+
+// A name on disk that is no valid UTF-8 (Shift-JIS bytes, say) is missing
+// from the dialog's list, which Qt reads. Typed as it reads ("日x.txt"
+// for the bytes 93 FA "x.txt"), it leads to the file of those bytes when
+// no file of the UTF-8 name is there.
+void FindRawName(const std::string& Sjis) {
+    if (FileExists(Sjis) || DirectoryExists(Sjis)) return;
+    const std::string Raw = ToNativeFileName(ExtractFilePath(Sjis)) + ExtractFileName(Sjis);
+    std::error_code Ec;
+    if (std::filesystem::exists(std::filesystem::path(Raw), Ec)) RegisterNativeFileName(Sjis, Raw);
+}
+
 }  // namespace
 
 // A save dialog with ofNoReadOnlyReturn refuses a read-only file: the user
@@ -110,6 +137,8 @@ bool TOpenDialog::RunWindow(bool Save) {
     QFileDialog D(ActiveOwner(), ToQ(Title));
     D.setOption(QFileDialog::DontUseNativeDialog);
     D.setOption(QFileDialog::HideNameFilterDetails);
+    static TFolderNames Names;
+    D.setIconProvider(&Names);
     D.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     D.setFileMode(Save || !(Options & ofFileMustExist) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Save && !(Options & ofOverwritePrompt)) D.setOption(QFileDialog::DontConfirmOverwrite);
@@ -123,6 +152,7 @@ bool TOpenDialog::RunWindow(bool Save) {
     if (!FileName.empty()) D.selectFile(FileNameToQ(FileName));
     if (D.exec() != QDialog::Accepted || D.selectedFiles().isEmpty()) return false;
     FileName = FileNameFromQ(D.selectedFiles().first());
+    FindRawName(FileName);
     // With the masks hidden the dialog reports the description alone.
     const QString Chosen = D.selectedNameFilter();
     for (qsizetype I = 0; I < Filters.size(); ++I)
@@ -139,10 +169,21 @@ bool TSaveDialog::Execute() { return Run(true); }
 bool TFontDialog::Execute() {
     bool Result = false;
     if (AskSeam(Result)) return Result;
+    // Start from the face the text is really drawn in (the substitute, such
+    // as IPAPGothic, for a face this desktop lacks) at its size in points.
+    QFont Start = ToQFont(Font);
+    const QString Face = QFontInfo(Start).family();
+    Start.setFamily(Face);
+    if (Font.Size > 0) Start.setPointSize(Font.Size);
     bool Ok = false;
-    const QFont F = QFontDialog::getFont(&Ok, ToQFont(Font), ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
-    if (Ok) Font = FromQFont(F, Font);
-    return Ok;
+    const QFont F = QFontDialog::getFont(&Ok, Start, ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
+    if (!Ok) return false;
+    TFont Chosen = FromQFont(F, Font);
+    // The face and size it started from keep the font's own name and height.
+    if (F.family() == Face) Chosen.Name = Font.Name;
+    if (Chosen.Size == Font.Size) Chosen.Height = Font.Height;
+    Font = Chosen;
+    return true;
 }
 
 bool TColorDialog::Execute() {
@@ -173,6 +214,7 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     D->setWindowTitle(ToQ(WithReplace ? "\x92\x75\x8a\xb7" : "\x8c\x9f\x8d\xf5"));  // 置換 / 検索
     auto* G = new QGridLayout(D);
     FImpl->Find = new QLineEdit(D);
+    KeepSystemKeysFromTyping(FImpl->Find);
     auto* FindLabel = new QLabel(ToQ("\x8c\x9f\x8d\xf5\x82\xb7\x82\xe9\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x4e\x29\x3a"), D);  // 検索する文字列(&N):
     FindLabel->setBuddy(FImpl->Find);
     G->addWidget(FindLabel, 0, 0);
@@ -180,6 +222,7 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     int Row = 1;
     if (WithReplace) {
         FImpl->Replace = new QLineEdit(D);
+        KeepSystemKeysFromTyping(FImpl->Replace);
         auto* L = new QLabel(ToQ("\x92\x75\x8a\xb7\x8c\xe3\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x50\x29\x3a"), D);  // 置換後の文字列(&P):
         L->setBuddy(FImpl->Replace);
         G->addWidget(L, Row, 0);

@@ -70,7 +70,8 @@ using TOpenOptions = int;
 // writes it; masks match without regard to letter case. FilterIndex counts
 // from 1. FileName is a full path and InitialDir a folder (Shift-JIS;
 // names the code page cannot hold are kept usable through the file-name
-// map of platform/FileName.h).
+// map of platform/FileName.h). A name on disk that is no valid UTF-8 is
+// not listed (Qt leaves such names out), but opens when typed as it reads.
 class TOpenDialog : public TCommonDialog {
 public:
     explicit TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
@@ -101,7 +102,10 @@ public:
 class TFontDialog : public TCommonDialog {
 public:
     explicit TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
-    // The font shown at start and, after OK, the chosen one.
+    // The font shown at start (the dialog shows the face it is really drawn
+    // in, such as the substitute for a face not installed, at its size in
+    // points) and, after OK, the chosen one; the same face and size keep
+    // the font's own name and height.
     TFont Font;
     bool Execute() override;
 };

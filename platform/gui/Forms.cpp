@@ -8,12 +8,15 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -28,6 +31,21 @@ TApplication* Application = nullptr;
 namespace {
 
 TScreen TheScreen;
+
+// Qt's own texts (the buttons of the message boxes, the file dialogs,
+// the names of file types) in Japanese, whatever the desktop's language:
+// the programs speak Japanese throughout. Without the translations
+// installed they stay English.
+void LoadQtJapanese(QApplication& App) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* T = new QTranslator(&App);  // the application owns it
+    if (T->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        App.installTranslator(T);
+    } else {
+        std::fputs("Qt's Japanese translations (qtbase_ja.qm) are missing\n", stderr);
+        delete T;
+    }
+}
 
 // The Qt application with the last line of defence: an exception that
 // escapes anything Qt delivers is shown, and the loop goes on.
@@ -143,6 +161,7 @@ TApplication::TApplication(int& argc, char** argv) : FIdle(std::make_unique<TIdl
     FQtApp = std::make_unique<TQtApplication>(argc, argv);
     Application = this;
     FQtApp->setQuitOnLastWindowClosed(false);
+    LoadQtJapanese(*FQtApp);
     // The forms' design fonts, which fontconfig would otherwise give to a
     // Latin sans: the proportional and the fixed Japanese Gothic.
     QFont::insertSubstitution(ToQ("\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e"), "IPAPGothic");  // ＭＳ Ｐゴシック

@@ -39,8 +39,8 @@ bool GuardedCall(const std::function<void()>& Body);
 // The program's application object. Exactly one exists; the constructor
 // sets the global `Application`, makes the Qt application, installs the
 // font substitutions for the design fonts ("ＭＳ Ｐゴシック" -> IPAPGothic,
-// "ＭＳ ゴシック" -> IPAGothic) and hands every escaping exception to
-// HandleException. The forms made by CreateForm are owned by it.
+// "ＭＳ ゴシック" -> IPAGothic), loads Qt's Japanese translations for
+// Qt's own texts and hands every escaping exception to HandleException. The forms made by CreateForm are owned by it.
 class TApplication : public TComponent {
 public:
     TApplication(int& argc, char** argv);

@@ -102,8 +102,9 @@ TMenuItem::~TMenuItem() {
 
 void TMenuItem::SetCaption(const std::string& V) {
     FCaption = V;
+    // A separator carries no text, which the style would draw in its line.
     FAction->setSeparator(V == "-");
-    FAction->setText(ToQ(V));
+    FAction->setText(V == "-" ? QString() : ToQ(V));
     if (FSubMenu) FSubMenu->setTitle(ToQ(V));
 }
 

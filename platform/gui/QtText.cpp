@@ -1,10 +1,12 @@
 #include "platform/gui/QtText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QWidget>
 #include <cmath>
 #include <cstdlib>
 
@@ -205,3 +207,25 @@ uint16_t FromQKeyCombination(QKeyCombination K) {
     return static_cast<uint16_t>(Vk | (M & Qt::ShiftModifier ? scShift : 0) | (M & Qt::ControlModifier ? scCtrl : 0) |
                                  (M & Qt::AltModifier ? scAlt : 0));
 }
+
+namespace {
+
+class TSystemKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Obj, QEvent* E) override {
+        if (E->type() != QEvent::KeyPress) return false;
+        const auto* K = static_cast<QKeyEvent*>(E);
+        if (K->text().isEmpty() || !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QKeyEvent Bare(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
+                       K->nativeModifiers(), QString(), K->isAutoRepeat(), K->count());
+        QCoreApplication::sendEvent(Obj, &Bare);
+        E->setAccepted(Bare.isAccepted());
+        return true;
+    }
+};
+
+}  // namespace
+
+void KeepSystemKeysFromTyping(QWidget* W) { W->installEventFilter(new TSystemKeyFilter(W)); }

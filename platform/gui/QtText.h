@@ -52,3 +52,9 @@ uint16_t VirtualKeyOf(const QKeyEvent& E);
 TShiftState ShiftStateOf(const QKeyEvent& E);
 QKeySequence ToQKeySequence(uint16_t ShortCutValue);
 uint16_t FromQKeyCombination(QKeyCombination K);
+
+// Keeps keys held with Ctrl, Alt or the logo key from typing into the
+// edit W: such a key reaches W without its text, so its command (copy,
+// undo, a word jump) still works and a letter no access key took, or a
+// numeric-pad digit with Ctrl, types nothing. The filter is W's child.
+void KeepSystemKeysFromTyping(QWidget* W);

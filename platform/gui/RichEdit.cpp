@@ -157,6 +157,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TControl(AOwner, new QPlainTextEdit) 
     FImpl = std::make_unique<TImpl>(*this, E);
     E->installEventFilter(FImpl.get());
     E->viewport()->installEventFilter(FImpl.get());
+    KeepSystemKeysFromTyping(E);
     E->setContextMenuPolicy(Qt::NoContextMenu);
     E->setTabChangesFocus(true);
     E->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -22,14 +23,28 @@ void CheckIndex(int Index, int Count) {
     if (Index < 0 || Index >= Count) throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-// Holds user input to a number of Shift-JIS bytes.
-class TByteLimit : public QValidator {
+// Holds user input to a number of characters (a two-byte character of
+// the code page counts one, as does a character it lacks, which the
+// program reads as "?").
+class TCharLimit : public QValidator {
 public:
-    TByteLimit(QObject* Parent, int Max) : QValidator(Parent), FMax(Max) {}
+    TCharLimit(QObject* Parent, int Max) : QValidator(Parent), FMax(Max) {}
     State validate(QString& Input, int&) const override {
-        return static_cast<int>(FromQ(Input).size()) <= FMax ? Acceptable : Invalid;
+        return static_cast<int>(SjisToUnicode(FromQ(Input)).size()) <= FMax ? Acceptable : Invalid;
     }
     int FMax;
+};
+
+// The widget's own style, as the application's but for the character a
+// password edit shows for each one typed.
+class TPasswordStyle : public QProxyStyle {
+public:
+    explicit TPasswordStyle(QChar C) : FChar(C) {}
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* W, QStyleHintReturn* R) const override {
+        if (Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
+        return QProxyStyle::styleHint(Hint, Option, W, R);
+    }
+    QChar FChar;
 };
 
 template <class W>
@@ -87,6 +102,7 @@ void TLabel::SetAutoSize(bool V) {
 TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new QLineEdit) {
     auto* E = As<QLineEdit>(this);
     E->resize(121, E->sizeHint().height());
+    KeepSystemKeysFromTyping(E);
     QObject::connect(E, &QLineEdit::textChanged, E, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
@@ -103,11 +119,21 @@ void TEdit::SetMaxLength(int V) {
     auto* E = As<QLineEdit>(this);
     if (!E) return;
     delete E->validator();
-    E->setValidator(V > 0 ? new TByteLimit(E, V) : nullptr);
+    E->setValidator(V > 0 ? new TCharLimit(E, V) : nullptr);
 }
 
 void TEdit::SetPasswordChar(char C) {
-    if (auto* E = As<QLineEdit>(this)) E->setEchoMode(C ? QLineEdit::Password : QLineEdit::Normal);
+    auto* E = As<QLineEdit>(this);
+    if (!E) return;
+    if (C) {
+        // The style is the edit's child, gone with it.
+        auto* Style = new TPasswordStyle(ToQ(std::string(1, C)).front());
+        Style->setParent(E);
+        QStyle* Old = E->style();
+        E->setStyle(Style);
+        if (Old && Old->parent() == E) delete Old;
+    }
+    E->setEchoMode(C ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TEdit::SetReadOnly(bool V) {
@@ -241,6 +267,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner, new QComboBox), FIte
     B->setEditable(true);
     B->setInsertPolicy(QComboBox::NoInsert);
     B->resize(145, B->sizeHint().height());
+    KeepSystemKeysFromTyping(B);
     QObject::connect(B, &QComboBox::activated, B, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });
@@ -343,6 +370,7 @@ void TListBox::SetItemIndex(int V) {
 TMemo::TMemo(TComponent* AOwner) : TControl(AOwner, new QPlainTextEdit) {
     auto* E = As<QPlainTextEdit>(this);
     E->resize(185, 89);
+    KeepSystemKeysFromTyping(E);
     QObject::connect(E, &QPlainTextEdit::textChanged, E, [this] {
         if (OnChange) GuardedCall([&] { OnChange(this); });
     });

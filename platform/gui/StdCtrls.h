@@ -57,7 +57,8 @@ public:
     std::string Text() const;
     // Fires OnChange when the text changes.
     void SetText(const std::string& V);
-    // The most Shift-JIS bytes the user may type or paste; 0 for no limit.
+    // The most characters the user may type or paste (a two-byte character
+    // counts one); 0 for no limit.
     // (A text set by the program is not cut.)
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int V);

@@ -233,6 +233,11 @@ TEST_F(UnitMainInsert, CtrlDigitTypesTheFixedTextInPlaceOfTheSelection) {
         {"Ctrl+Shift+1", Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, "a\x95\x5C\x8E\xA6" "d"},
         {"Ctrl+4, an empty text", Qt::Key_4, Qt::ControlModifier, "abcd"},
         {"Ctrl+9", Qt::Key_9, Qt::ControlModifier, "abcd"},
+        {"Ctrl+Alt+8 types no digit", Qt::Key_8, Qt::ControlModifier | Qt::AltModifier, "aEIGHTd"},
+        // Keys that have no command type nothing.
+        {"Ctrl+1 on the numeric pad", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, "abcd"},
+        {"Alt+J, no menu's access key", Qt::Key_J, Qt::AltModifier, "abcd"},
+        {"Alt+Shift+J", Qt::Key_J, Qt::AltModifier | Qt::ShiftModifier, "abcd"},
     };
     // Straight to the handler: virtual-key codes and modifier sets.
     const struct {

@@ -133,7 +133,7 @@ TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {
             EXPECT_TRUE(Main.Enabled());
         }
         // The same name again keeps a title the user typed; another
-        // replaces it, uncut beyond the 31 bytes of typing.
+        // replaces it, uncut beyond the 31 characters of typing.
         Main.SetCaption("Book.txt - Quillet Ver1.22");
         TForm::ModalSeam = [&](TForm&) { return mrCancel; };
         Main.MenuInstall.Click();

@@ -2,8 +2,10 @@
 // program: their design, the checks of the settings dialog's OK button,
 // what the main window applies (on OK only), and the title dialog's two
 // ways out.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -305,6 +307,33 @@ TEST_F(SettingDialogs, SettingsDialogDesign) {
         EXPECT_TRUE(F.EditPass.Enabled());
         F.CheckBoxUseProxy.SetChecked(false);
         EXPECT_FALSE(F.EditPass.Enabled());
+    });
+}
+
+TEST_F(SettingDialogs, AccessKeysFocusTheirEditsAndTheUserNamesKeyTypesNothing) {
+    InstallStandIn();
+    Run([&](TFormMainQuillet&) {
+        auto& F = *FormSetting;
+        F.Show();
+        QApplication::setActiveWindow(F.Window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(F.Window()));
+        F.CheckBoxUseProxy.SetChecked(true);
+        F.EditPass.SetFocus();
+        QTest::keyClicks(F.EditPass.Widget(), "pw");
+        // ﾕｰｻﾞ名(&N) and ﾊﾟｽﾜｰﾄﾞ(&W) have no focus control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), F.EditPass.Widget());
+        EXPECT_EQ(F.EditPass.Text(), "pw");
+        EXPECT_EQ(static_cast<QLineEdit*>(F.EditPass.Widget())->displayText(), QStringLiteral("**"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);  // PROXYｻｰﾊﾞ(&S)
+        EXPECT_EQ(QApplication::focusWidget(), F.EditProxy.Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);  // ﾎﾟｰﾄ(&P)
+        EXPECT_EQ(QApplication::focusWidget(), F.EditPort.Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);  // ﾌﾞｯｸﾏｰｸ(&B)
+        EXPECT_EQ(QApplication::focusWidget(), F.EditBM.Widget());
+        EXPECT_EQ(F.EditBM.Text(), "(BM)");
+        F.Hide();
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBrowser>
 #include <fstream>
 
@@ -26,6 +27,36 @@ TEST(TClipboard, CarriesShiftJisTextWithCrLfBreaks) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"\uFF71\uFF72 \u30BD\n\uF780z"));
     QGuiApplication::clipboard()->setText(QString::fromUtf16(u"a\nb\u00E9"));
     EXPECT_EQ(Clipboard().AsText(), "a\r\nb?");
+}
+
+TEST(TClipboard, ReadsTextUnderEveryTextFormat) {
+    // 〜¥ as a Linux program offers them, in each format alone.
+    const QByteArray Utf8 = QByteArray("\xE3\x80\x9C\xC2\xA5\nx");
+    const struct {
+        const char* Format;
+        QByteArray Data;
+        std::string Want;
+    } Cases[] = {
+        {"text/plain;charset=utf-8", Utf8, "\x81\x60\x5C\r\nx"},
+        {"text/plain; charset=\"UTF-8\"", Utf8, "\x81\x60\x5C\r\nx"},
+        {"UTF8_STRING", Utf8, "\x81\x60\x5C\r\nx"},
+        {"TEXT", Utf8, "\x81\x60\x5C\r\nx"},
+        {"STRING", QByteArray("\xA5x"), "\x5Cx"},
+        {"text/plain;charset=shift_jis", QByteArray("\x83\x5C"), "\x83\x5C"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Format);
+        auto* M = new QMimeData;  // the clipboard owns it
+        M->setData(QString::fromLatin1(C.Format), C.Data);
+        QGuiApplication::clipboard()->setMimeData(M);
+        EXPECT_TRUE(Clipboard().HasText());
+        EXPECT_EQ(Clipboard().AsText(), C.Want);
+    }
+    auto* Image = new QMimeData;
+    Image->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    QGuiApplication::clipboard()->setMimeData(Image);
+    EXPECT_FALSE(Clipboard().HasText());
+    EXPECT_EQ(Clipboard().AsText(), "");
 }
 
 TEST(Shell, OpensOnlyExistingFoldersAndNamesTheHelpFile) {

@@ -232,6 +232,13 @@ TEST(TRichEdit, ACharacterTheCodePageLacksBecomesAQuestionMark) {
     QApplication::processEvents();
     EXPECT_EQ(Edit.Text(), "?\x83\x5C");
     EXPECT_EQ(static_cast<QPlainTextEdit*>(Edit.Widget())->toPlainText(), QString::fromUtf16(u"?\u30BD"));
+    // The Linux forms of code page characters (an input method's 〜, ¥)
+    // stay, and read back as the code page's bytes.
+    Edit.SetText("");
+    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown,
+                        QString::fromUtf16(u"\u301C\u2212\u2014\u2016\u00A2\u00A3\u00AC\u00A5\u203E"), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Edit.Text(), "\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E");
 }
 
 TEST(TToolBar, ButtonsShowHintsAndRunTheirHandlers) {

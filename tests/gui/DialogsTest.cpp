@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/QtText.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
 namespace {
@@ -51,6 +56,38 @@ TEST(YesNoBox, RealBoxAnswersYesOrNoAndShowsTheLineBreak) {
         // 文書 CR LF ? , caption 変更
         EXPECT_EQ(YesNoBox("\x95\xB6\x8F\x91\r\n?", "\x95\xCF\x8D\x58"), Yes ? mrYes : mrNo);
     }
+}
+
+// Qt's own texts come from its Japanese translations, whatever the
+// desktop's language.
+TEST(YesNoBox, QtsButtonsAndFileDialogsSpeakJapanese) {
+    AnswerModal([](QWidget* M) {
+        auto* Box = qobject_cast<QMessageBox*>(M);
+        ASSERT_NE(Box, nullptr);
+        EXPECT_TRUE(Box->button(QMessageBox::Yes)->text().startsWith(QString::fromUtf16(u"\u306F\u3044")))  // はい
+            << Box->button(QMessageBox::Yes)->text().toStdString();
+        EXPECT_TRUE(Box->button(QMessageBox::No)->text().startsWith(QString::fromUtf16(u"\u3044\u3044\u3048")))  // いいえ
+            << Box->button(QMessageBox::No)->text().toStdString();
+        Box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(YesNoBox("?", "?"), mrNo);
+    TForm Form(Application);
+    TSaveDialog Save(&Form);
+    AnswerModal([](QWidget* M) {
+        auto* D = qobject_cast<QFileDialog*>(M);
+        ASSERT_NE(D, nullptr);
+        const QString Texts[] = {D->windowTitle(), D->labelText(QFileDialog::LookIn), D->labelText(QFileDialog::Accept),
+                                 D->labelText(QFileDialog::Reject), D->labelText(QFileDialog::FileName)};
+        for (QString T : Texts) {
+            SCOPED_TRACE(T.toStdString());
+            EXPECT_FALSE(T.isEmpty());
+            T.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));  // the access key
+            EXPECT_FALSE(std::any_of(T.begin(), T.end(), [](QChar C) { return C.isLetter() && C.unicode() < 0x80; }))
+                << "English left in the dialog";
+        }
+        D->reject();
+    });
+    EXPECT_FALSE(Save.Execute());
 }
 
 TEST(TOpenDialog, SeamAnswersAndMayFillTheFields) {
@@ -142,6 +179,76 @@ TEST(TOpenDialog, RealDialogTakesTheFilterIndexAndFolderAndMatchesWithoutCase) {
     ASSERT_TRUE(Open.Execute());
     EXPECT_EQ(Open.FileName, (Dir / "a.pdb").string());
     EXPECT_EQ(Open.FilterIndex, 3);
+    fs::remove_all(Dir);
+}
+
+TEST(TFontDialog, StartsFromTheFaceReallyDrawnAndKeepsTheNameWhenUnchanged) {
+    TForm Form(Application);
+    TFontDialog Dialog(&Form);
+    TFont Start = DefaultFormFont();  // ＭＳ Ｐゴシック, not installed here
+    Start.SetPixelHeight(16);
+    const QString Drawn = QFontInfo(ToQFont(Start)).family();
+    EXPECT_EQ(Drawn, QStringLiteral("IPAPGothic"));
+    const struct {
+        const char* Why;
+        QString Pick;  // empty: OK as shown
+        int PickSize;
+        std::string Name;
+        int Size, Height;
+    } Cases[] = {
+        {"OK as shown", {}, 0, Start.Name, Start.Size, Start.Height},
+        {"another size", {}, 20, Start.Name, 20, 0},
+        {"another face", QStringLiteral("IPAGothic"), 0, "IPAGothic", Start.Size, Start.Height},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        Dialog.Font = Start;
+        AnswerModal([&](QWidget* M) {
+            auto* D = qobject_cast<QFontDialog*>(M);
+            ASSERT_NE(D, nullptr);
+            EXPECT_EQ(D->currentFont().family(), Drawn);
+            EXPECT_EQ(D->currentFont().pointSize(), Start.Size);
+            QFont Pick = D->currentFont();
+            if (!C.Pick.isEmpty()) Pick.setFamily(C.Pick);
+            if (C.PickSize) Pick.setPointSize(C.PickSize);
+            D->setCurrentFont(Pick);
+            D->accept();
+        });
+        ASSERT_TRUE(Dialog.Execute());
+        EXPECT_EQ(Dialog.Font.Name, C.Name);
+        EXPECT_EQ(Dialog.Font.Size, C.Size);
+        EXPECT_EQ(Dialog.Font.Height, C.Height);
+    }
+}
+
+TEST(TOpenDialog, ANameThatIsNoUtf8OpensWhenTypedAsItReads) {
+    namespace fs = std::filesystem;
+    const fs::path Dir = fs::temp_directory_path() / "quillet-gui-rawname";
+    fs::create_directories(Dir);
+    const std::string Raw = Dir.string() + "/\x93\xFAx.txt";  // Shift-JIS 日x.txt on disk
+    std::ofstream(Raw) << "raw";
+    TForm Form(Application);
+    TOpenDialog Open(&Form);
+    Open.InitialDir = Dir.string() + "/";
+    // Opens the name typed into the dialog's name box.
+    const auto OpenTyped = [&](const QString& Typed) {
+        AnswerModal([&](QWidget* M) {
+            auto* D = qobject_cast<QFileDialog*>(M);
+            ASSERT_NE(D, nullptr);
+            D->selectFile(Typed);
+            QMetaObject::invokeMethod(D, "accept", Qt::QueuedConnection);
+        });
+        return Open.Execute();
+    };
+    ASSERT_TRUE(OpenTyped(QString::fromUtf16(u"\u65E5x.txt")));
+    EXPECT_EQ(Open.FileName, Dir.string() + "/\x93\xFAx.txt");
+    EXPECT_EQ(ToNativeFileName(Open.FileName), Raw);
+    // A file of the UTF-8 name comes first.
+    const std::string Utf8 = Dir.string() + "/\xE6\x97\xA5y.txt";
+    std::ofstream(Dir.string() + "/\x93\xFAy.txt") << "raw";
+    std::ofstream(Utf8) << "utf-8";
+    ASSERT_TRUE(OpenTyped(QString::fromUtf16(u"\u65E5y.txt")));
+    EXPECT_EQ(ToNativeFileName(Open.FileName), Utf8);
     fs::remove_all(Dir);
 }
 

@@ -71,6 +71,9 @@ TEST(TMenuItem, ItemsComeAndGoAtRunTime) {
         EXPECT_EQ(Quit.MenuIndex(), 2);
     }  // destroying the item takes it out
     EXPECT_EQ(ActionTexts(File.SubMenu()), (std::vector<QString>{"-", "Quit"}));
+    // A separator draws no "-" of its caption.
+    EXPECT_TRUE(File.SubMenu()->actions()[0]->text().isEmpty());
+    EXPECT_EQ(Sep.Caption(), "-");
     File.Delete(0);
     EXPECT_EQ(File.Count(), 1);
     EXPECT_EQ(Sep.Parent(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST(TEdit, MaxLengthCountsShiftJisBytesOfWhatTheUserTypes) {
+TEST(TEdit, MaxLengthCountsCharactersOfWhatTheUserTypes) {
     TForm Form(Application);
     TEdit Edit(&Form);
     Edit.SetMaxLength(3);
@@ -22,11 +23,26 @@ TEST(TEdit, MaxLengthCountsShiftJisBytesOfWhatTheUserTypes) {
     Edit.OnChange = [&](TObject*) { ++Changes; };
     QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)), Qt::NoModifier);  // ソ, 2 bytes
     QTest::keyClick(Edit.Widget(), Qt::Key_A);
-    QTest::keyClick(Edit.Widget(), Qt::Key_B);  // would make 4 bytes
-    EXPECT_EQ(Edit.Text(), "\x83\x5C" "a");
-    EXPECT_EQ(Changes, 2);
+    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString::fromUtf16(u"\U0001F600"), Qt::NoModifier);
+    QTest::keyClick(Edit.Widget(), Qt::Key_B);  // a fourth character
+    EXPECT_EQ(Edit.Text(), "\x83\x5C" "a?");
+    EXPECT_EQ(Changes, 3);
     Edit.SetText("longer than three");  // the program's own text is not cut
     EXPECT_EQ(Edit.Text(), "longer than three");
+}
+
+TEST(TEdit, PasswordCharIsTheCharacterShown) {
+    TForm Form(Application);
+    TEdit Edit(&Form);
+    Edit.SetText("pw\x94\xE9");  // pw秘
+    auto* Line = static_cast<QLineEdit*>(Edit.Widget());
+    Edit.SetPasswordChar('*');
+    EXPECT_EQ(Line->displayText(), QStringLiteral("***"));
+    Edit.SetPasswordChar('#');
+    EXPECT_EQ(Line->displayText(), QStringLiteral("###"));
+    Edit.SetPasswordChar(0);
+    EXPECT_EQ(Line->displayText(), QString::fromUtf16(u"pw\u79D8"));
+    EXPECT_EQ(Edit.Text(), "pw\x94\xE9");
 }
 
 TEST(TLabel, ShowsTheAccessKeyOnlyWithAFocusControl) {
@@ -38,6 +54,54 @@ TEST(TLabel, ShowsTheAccessKeyOnlyWithAFocusControl) {
     Label.SetFocusControl(&Edit);
     EXPECT_EQ(static_cast<QLabel*>(Label.Widget())->text(), QString::fromUtf16(u"\uFF8C\uFF67\uFF72\uFF99\u540D(&F)"));
     EXPECT_EQ(Label.Caption(), "\xCC\xA7\xB2\xD9\x96\xBC(&F)");
+}
+
+// A label's access key focuses its focus control; a label without one,
+// and any Ctrl or Alt key that no command takes, leaves the edit as it is.
+TEST(TLabel, AccessKeysFocusOrDoNothingAndNeverType) {
+    TForm Form(Application);
+    TLabel Named(&Form), Bare(&Form);
+    TEdit Server(&Form), Pass(&Form);
+    TMemo Memo(&Form);
+    for (TControl* C : std::initializer_list<TControl*>{&Named, &Bare, &Server, &Pass, &Memo}) C->SetParent(&Form);
+    Named.SetCaption("\xBB\xB0\xCA\xDE(&S)");  // ｻｰﾊﾞ(&S)
+    Named.SetFocusControl(&Server);
+    Bare.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&N)");  // ﾕｰｻﾞ名(&N)
+    Pass.SetPasswordChar('*');
+    Form.Show();
+    QApplication::setActiveWindow(Form.Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.Window()));
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } Keys[] = {
+        {"Alt+N, a label without focus control", Qt::Key_N, Qt::AltModifier},
+        {"Alt+Shift+N", Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier},
+        {"Ctrl+1 on the numeric pad", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier},
+        {"Ctrl+Alt+Q", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier},
+        {"Logo+Q", Qt::Key_Q, Qt::MetaModifier},
+    };
+    for (TControl* Edit : std::initializer_list<TControl*>{&Pass, &Memo}) {
+        Edit->SetFocus();
+        for (const auto& K : Keys) {
+            SCOPED_TRACE(K.Name);
+            QTest::keyClick(QApplication::focusWidget(), K.Key, K.Modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), Edit->Widget());
+        }
+    }
+    EXPECT_EQ(Pass.Text(), "");
+    EXPECT_EQ(Memo.Text(), "");
+    // Plain keys type; Ctrl keys with a command still work.
+    Pass.SetFocus();
+    QTest::keyClicks(Pass.Widget(), "pw");
+    QTest::keyClick(Pass.Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(static_cast<QLineEdit*>(Pass.Widget())->selectedText(), QStringLiteral("pw"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Server.Widget());
+    EXPECT_EQ(Server.Text(), "");
+    EXPECT_EQ(Pass.Text(), "pw");
+    Form.Hide();
 }
 
 TEST(TCheckBox, ProgrammaticChangesFireOnClickOnlyWhenTheStateChanges) {

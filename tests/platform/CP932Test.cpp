@@ -1,6 +1,9 @@
 #include "platform/CP932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
 
 #include "platform/FileName.h"
 #include "platform/Windows.h"
@@ -41,6 +44,58 @@ TEST(CP932, EveryTwoByteCodeRoundTripsOrComesBackInWindowsForm) {
     EXPECT_EQ(Decoded, 9604);
     EXPECT_EQ(Same, 9206);
     EXPECT_EQ(UnicodeToSjis(U"\u2170"), "\xFA\x40");  // NEC-selected IBM form becomes IBM
+}
+
+namespace {
+
+// glibc's CP932 bytes for one code point; empty where it writes nothing
+// (it fails, or drops the character, as it does the tag characters).
+std::string IconvCP932(iconv_t Cd, char32_t C) {
+    char In[4];
+    std::memcpy(In, &C, 4);
+    char Out[8];
+    char* InP = In;
+    char* OutP = Out;
+    size_t InLeft = 4, OutLeft = sizeof Out;
+    iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(Cd, &InP, &InLeft, &OutP, &OutLeft) == static_cast<size_t>(-1)) return {};
+    return std::string(Out, sizeof Out - OutLeft);
+}
+
+}  // namespace
+
+TEST(CP932, EncodesEveryCodePointAsGlibcDoes) {
+    iconv_t Cd = iconv_open("CP932", "UTF-32LE");
+    ASSERT_NE(Cd, reinterpret_cast<iconv_t>(-1));
+    int Mapped = 0;
+    for (char32_t C = 1; C <= 0x10FFFF; ++C) {
+        if (C >= 0xD800 && C <= 0xDFFF) continue;
+        if (C >= kRawByteBase + 0x80 && C <= kRawByteBase + 0xFF) continue;  // raw bytes, below
+        const std::string Want = IconvCP932(Cd, C);
+        const std::string Got = UnicodeToSjis(std::u32string(1, C));
+        if (Want.empty()) {
+            if (Got != "?") ADD_FAILURE() << std::hex << "U+" << uint32_t(C) << " should be ?";
+            continue;
+        }
+        ++Mapped;
+        if (Got != Want) ADD_FAILURE() << std::hex << "U+" << uint32_t(C) << " encodes unlike glibc";
+        if (!IsCP932Char(C)) ADD_FAILURE() << std::hex << "U+" << uint32_t(C) << " not a code page character";
+    }
+    iconv_close(Cd);
+    EXPECT_EQ(Mapped, 9405);
+    for (int B = 0x80; B <= 0xFF; ++B)
+        EXPECT_EQ(UnicodeToSjis(std::u32string(1, kRawByteBase + char32_t(B))), std::string(1, char(B)));
+}
+
+TEST(CP932, LinuxFormsOfTheCodePageCharactersKeepTheirBytes) {
+    // What Linux programs, EUC-JP text and input methods give for these.
+    const std::u16string Linux = u"\u301C\u2212\u2014\u2016\u00A2\u00A3\u00AC\u00A5\u203E";
+    const std::string Bytes = "\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E";
+    EXPECT_EQ(Utf16ToSjis(Linux), Bytes);
+    EXPECT_EQ(Utf8ToSjis("\xE3\x80\x9C\xC2\xA5"), "\x81\x60\x5C");
+    // Read back, they are the Windows forms, and write the same bytes.
+    EXPECT_EQ(SjisToUnicode("\x81\x60\x81\x7C"), U"\uFF5E\uFF0D");
+    EXPECT_EQ(Utf16ToSjis(SjisToUtf16(Bytes)), Bytes);
 }
 
 TEST(CP932, CharactersTheCodePageLacksBecomeQuestionMarks) {

@@ -3,6 +3,10 @@
 // the stand-in's users and a private temporary folder.
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -179,6 +183,21 @@ TEST_F(ClipboardDoc, QueuesTheTextUnderTheTimeStampNameAndLeavesNothingBehind) {
     ExpectNothingLeft();
 }
 
+TEST_F(ClipboardDoc, TakesUtf8OnlyTextWithTheLinuxFormsOfTheCodePageCharacters) {
+    // 〜−—‖¢£¬¥‾ as Linux programs offer them, under the UTF-8 type alone.
+    RunWith(2, "", [](TFormTarnwellMain& F) {
+        auto* M = new QMimeData;
+        M->setData(QStringLiteral("text/plain;charset=utf-8"),
+                   QByteArray("\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x94\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xC2\xA5\xE2\x80\xBE"));
+        QGuiApplication::clipboard()->setMimeData(M);
+        F.TrayIconMainDblClick(&F);
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
+    EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959.PDB"),
+              DocImage("\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E\r\n", "20000226235959", false,
+                       false));
+}
+
 TEST_F(ClipboardDoc, ASecondRunAtTheSameMomentGetsASuffixInsteadOfReplacingTheQueuedOne) {
     RunWith(2, "one", [](TFormTarnwellMain& F) {
         F.TrayIconMainDblClick(&F);
@@ -325,6 +344,14 @@ TEST_F(ClipboardDoc, ThePromptRefusesAnEmptyNameAndItsCloseBoxCancels) {
         EXPECT_EQ(P.ShowModal(), mrCancel);
         EXPECT_EQ(P.EditStryName.Text(), " ");
         EXPECT_EQ(P.EditStryName.MaxLength(), 31);
+        // Typing stops at 31 characters, two-byte ones as well.
+        P.EditStryName.SetText("");
+        for (int i = 0; i < 32; ++i)
+            QTest::sendKeyEvent(QTest::Click, P.EditStryName.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)),
+                                Qt::NoModifier);  // ソ
+        std::string Want;
+        for (int i = 0; i < 31; ++i) Want += "\x83\x5C";
+        EXPECT_EQ(P.EditStryName.Text(), Want);
         // The design.
         EXPECT_EQ(P.Caption(), "Tarnwell - \x96\xBC\x91O\x82\xCC\x93\xFC\x97\xCD");  // Tarnwell - 名前の入力
         EXPECT_EQ(FormStyleOf(P), fsStayOnTop);
