@@ -78,7 +78,15 @@ wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/nul
 xdotool key Down Return
 wait_for 50 sh -c "xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' >/dev/null" || fail "the menu opened no viewer"
 viewer=$(xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' | head -n1)
-echo "viewer's window hints: $(xprop -id "$viewer" _MOTIF_WM_HINTS WM_NORMAL_HINTS 2>/dev/null | tr '\n' ' ')"
+# The dialog's frame as the window manager is told it: no minimise or
+# maximise function (nor "all functions", bit 0); checked when xprop is
+# at hand.
+if command -v xprop >/dev/null; then
+  mwm=$(xprop -id "$viewer" _MOTIF_WM_HINTS)
+  echo "viewer's window hints: $mwm"
+  funcs=$(echo "$mwm" | sed -n 's/.*= *0x[0-9a-f]*, *\(0x[0-9a-f]*\),.*/\1/p')
+  [ -n "$funcs" ] && (((funcs & 0x19) == 0)) || fail "the viewer offers minimise or maximise ($mwm)"
+fi
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
 wait_for 50 sh -c "[ \$(ls $work/core/*/Install/*.PDB 2>/dev/null | wc -l) -ge 1 ]" ||
   fail "the double click queued nothing while the viewer was open"
