@@ -41,6 +41,17 @@ start_tray() {
   wait_for 50 xdotool search --name panel || sleep 1
 }
 has_icon() { [ -n "$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null)" ]; }
+# A dialog's frame as the window manager is told it: no minimise or
+# maximise function (nor "all functions", bit 0); checked when xprop is
+# at hand.
+check_frame() {
+  command -v xprop >/dev/null || return 0
+  local mwm funcs
+  mwm=$(xprop -id "$1" _MOTIF_WM_HINTS)
+  echo "$2's window hints: $mwm"
+  funcs=$(echo "$mwm" | sed -n 's/.*= *0x[0-9a-f]*, *\(0x[0-9a-f]*\),.*/\1/p')
+  [ -n "$funcs" ] && (((funcs & 0x19) == 0)) || fail "the $2 offers minimise or maximise ($mwm)"
+}
 
 printf '%s' $'トレイ経由のテキスト\nｶﾀｶﾅ 能力\n' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
 pids="$! $pids"
@@ -78,23 +89,28 @@ wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/nul
 xdotool key Down Return
 wait_for 50 sh -c "xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' >/dev/null" || fail "the menu opened no viewer"
 viewer=$(xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' | head -n1)
-# The dialog's frame as the window manager is told it: no minimise or
-# maximise function (nor "all functions", bit 0); checked when xprop is
-# at hand.
-if command -v xprop >/dev/null; then
-  mwm=$(xprop -id "$viewer" _MOTIF_WM_HINTS)
-  echo "viewer's window hints: $mwm"
-  funcs=$(echo "$mwm" | sed -n 's/.*= *0x[0-9a-f]*, *\(0x[0-9a-f]*\),.*/\1/p')
-  [ -n "$funcs" ] && (((funcs & 0x19) == 0)) || fail "the viewer offers minimise or maximise ($mwm)"
-fi
+check_frame "$viewer" viewer
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
 wait_for 50 sh -c "[ \$(ls $work/core/*/Install/*.PDB 2>/dev/null | wc -l) -ge 1 ]" ||
   fail "the double click queued nothing while the viewer was open"
 sleep 0.5
+box=$(xdotool search --onlyvisible --name '^Tarnwell$' | tail -n1)
+[ -n "$box" ] && check_frame "$box" "message box"
 xdotool key Return
 first=$(queued)
 xdotool windowfocus --sync "$viewer" key Escape
 wait_for 30 sh -c "! xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' >/dev/null" || fail "the viewer did not close"
+
+# The preferences, the menu's third item: the same frame; Esc cancels.
+xdotool mousemove "$x" "$y" click 3
+wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -gt $before ]" ||
+  fail "no tray menu for the preferences"
+xdotool key Down Down Down Return
+wait_for 50 sh -c "xdotool search --onlyvisible --name 'Tarnwell 設定' >/dev/null" || fail "the menu opened no preferences"
+pref=$(xdotool search --onlyvisible --name 'Tarnwell 設定' | head -n1)
+check_frame "$pref" preferences
+xdotool windowfocus --sync "$pref" key Escape
+wait_for 30 sh -c "! xdotool search --onlyvisible --name 'Tarnwell 設定' >/dev/null" || fail "the preferences did not close"
 
 rm -f "$work"/core/*/Install/*.PDB
 sleep 1.2  # a new second, so the new name differs
