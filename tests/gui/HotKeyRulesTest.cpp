@@ -55,7 +55,7 @@ TEST(THotKey, TypedPlainKeyIsRefusedWhileAModifiedOneIsTaken) {
     int Changes = 0;
     Edit.OnChange = [&](TObject*) { ++Changes; };
     Edit.Widget()->show();
-    // The edit takes a combination once the keys have been up a moment.
+    // The edit takes a combination at its key press.
     QTest::keyClick(Edit.Widget(), Qt::Key_A);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Changes > 0; }, 3000));
     EXPECT_EQ(Edit.HotKey(), 0);

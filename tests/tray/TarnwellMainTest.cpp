@@ -232,6 +232,31 @@ TEST_F(TarnwellMain, TheIconRunsTheCommandOnADoubleClickAndOpensTheMenuOnTheRigh
     });
 }
 
+// The viewer really modal: the icon's double click still runs the command
+// (its message nested in the viewer's loop), the menu item of the open
+// dialog is off and the other one on.
+TEST_F(TarnwellMain, WhileTheViewerIsOpenTheIconStillRunsTheCommand) {
+    InstallStandIn();
+    Run([&](TFormTarnwellMain& F) {
+        Clipboard().SetAsText("abc");
+        bool ViewOff = false, PrefOn = false;
+        size_t BoxesInside = 0;
+        RunAfter(20, [&] {
+            ViewOff = !F.MenuView.Enabled();
+            PrefOn = F.MenuPref.Enabled();
+            const auto Id = static_cast<uintptr_t>(F.TrayIconMain.IconID());
+            SendMessageToWindow(TrayCallbackWindow, WM_TRAYNOTIFY, Id, WM_LBUTTONDBLCLK);
+            BoxesInside = Boxes.size();
+            FormView->ButtonClose.Click();
+        });
+        F.MenuView.Click();
+        EXPECT_TRUE(ViewOff);
+        EXPECT_TRUE(PrefOn);
+        EXPECT_EQ(BoxesInside, 1u);  // "no user" told from inside the viewer's loop
+        EXPECT_FALSE(FormView->Visible());
+    });
+}
+
 TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder) {
     InstallStandIn("Software\\U.S. Robotics", false);  // no libraries
     const std::string Stored = Settings(1, 2, 3, 4, "x", 2, 0, 0, "Ctrl+Q");
