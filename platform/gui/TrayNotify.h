@@ -18,7 +18,8 @@
 //
 // Failure: an add is refused (false) when the desktop has no tray or the
 // record is unusable. Notifications run inside the application's
-// exception guard. Covered by tests/tray/TrayIconTest.cpp.
+// exception guard. Covered by tests/tray/TrayIconTest.cpp and
+// tests/gui/TrayPlatformTest.cpp.
 #pragma once
 
 #include <cstdint>

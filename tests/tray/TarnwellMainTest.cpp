@@ -353,14 +353,23 @@ TEST_F(TarnwellMain, SigtermEndsTheRunningProgramAsExitDoes) {
     QProcess P;
     StartOffscreen(P, Program);
     ASSERT_TRUE(P.waitForStarted(20000));
-    // Running once it holds the instance mutex (its signal handling is in
-    // place before that).
-    HANDLE Held = nullptr;
-    for (int i = 0; i < 500 && !(Held = OpenMutexA(kInstanceMutexName)); ++i) QTest::qWait(20);
-    ASSERT_NE(Held, nullptr) << P.readAll().toStdString();
-    CloseHandle(Held);
+    // Running once its instance lock file is there (its signal handling
+    // is in place before that). The test only looks for the file: probing
+    // the lock would race with the program taking it. A loaded machine may
+    // take a while to start a Qt program.
+    const auto LockThere = [&] {
+        std::error_code Ec;
+        for (const auto& E : std::filesystem::directory_iterator(Dir, Ec)) {
+            const std::string N = E.path().filename().string();
+            if (N.find(kInstanceMutexName) != std::string::npos && N.ends_with(".lock")) return true;
+        }
+        return false;
+    };
+    bool Locked = false;
+    for (int i = 0; i < 2000 && P.state() == QProcess::Running && !(Locked = LockThere()); ++i) QTest::qWait(20);
+    ASSERT_TRUE(Locked) << "state " << P.state() << ": " << P.readAll().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), SIGTERM), 0);
-    ASSERT_TRUE(P.waitForFinished(20000));
+    ASSERT_TRUE(P.waitForFinished(15000));
     EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(P.exitCode(), 0) << P.readAll().toStdString();
     const std::vector<std::string> Keys = IniKeys(ReadFileOrEmpty(SettingsFile));
