@@ -188,9 +188,6 @@ private:
     // EIniFileException when a write fails.
     void LoadFont(TIniFile& Ini, const TComponent& Control, TFont& Font);
     void SaveFont(TIniFile& Ini, const TComponent& Control, const TFont& Font);
-    // A close whose settings write failed stays open once (the user may
-    // mend the file and close again); the next close goes through.
-    bool FSettingsWriteFailed = false;
     // The stored proxy password when it could not be opened at the load
     // (the user was told); written back as it was while no new password
     // has been entered. Empty otherwise.

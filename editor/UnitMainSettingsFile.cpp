@@ -92,12 +92,10 @@ void TFormMainQuillet::LoadSettings() {
     if (!FUnopenedPass.empty()) ErrorBox(MsgProxyPassLost.Text, MsgProxyPassLost.Caption);
 }
 
-// A failed write stops at its key (those before it stay written) and
-// leaves through FormCloseQuery, whose guard shows the error and keeps the
-// window open: the user may make the file writable and close again. When
-// that next close fails as well, the error is shown and the window closes,
-// so that a settings file that cannot be written never traps the program
-// open; the recent-file list is then not written either.
+// A failed write stops at its key (those before it stay written): the
+// error is shown once and the window closes all the same, so that a
+// settings file that cannot be written never traps the program open; the
+// recent-file list is then not written either.
 void TFormMainQuillet::SaveSettings() {
     try {
         TIniFile Ini(ProgramFileWithExt(".INI"));
@@ -125,10 +123,6 @@ void TFormMainQuillet::SaveSettings() {
 
         HistoryMenu1.Close();
     } catch (const EIniFileException& E) {
-        if (!FSettingsWriteFailed) {
-            FSettingsWriteFailed = true;
-            throw;
-        }
         Application->ShowException(E);
         HistoryMenu1.SetFileName(std::string());  // nothing more is written
         HistoryMenu1.Close();

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EndSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SingleInstance.h"
 #include "tray/UnitMain.h"
@@ -48,10 +49,29 @@ void CallOtherInstance(HANDLE Other) {
     CloseHandle(Other);
 }
 
+// Logout, `kill` and Ctrl+C end the program as its exit command does
+// (settings written, the command under way unwound, its temporary folder
+// removed); before the main form exists they end the loop that runs.
+// Taken from the application's start, before the instance mutex exists,
+// to the end of the run.
+class TEndSessionGuard {
+public:
+    TEndSessionGuard() {
+        SetEndSessionHandler([] {
+            if (FormTarnwellMain) FormTarnwellMain->Close();
+            else Application->Terminate();
+        });
+    }
+    ~TEndSessionGuard() { SetEndSessionHandler(nullptr); }
+    TEndSessionGuard(const TEndSessionGuard&) = delete;
+    TEndSessionGuard& operator=(const TEndSessionGuard&) = delete;
+};
+
 }  // namespace
 
 int RunTarnwell(int argc, char** argv) {
     TApplication App(argc, argv);
+    const TEndSessionGuard EndSession;
     if (!PalmDesktopInstalled()) {
         SystemErrorBox(kMsgNoPalmDesktop, kTitle);
         return 1;
@@ -75,6 +95,9 @@ int RunTarnwell(int argc, char** argv) {
     // The main form only carries the tray icon and the hot key: it is never
     // shown, so the program has no window and no task-bar button of its own.
     App.ShowMainForm = false;
+    // The icon, its menu and the hot key stay active while a dialog or a
+    // message box is open.
+    App.ModalLeavesTrayActive = true;
     App.SetTitle(kTitle);
     // Each form is created once and lives until the loop ends, the main
     // form first: its creation makes the bridge and reads the settings,

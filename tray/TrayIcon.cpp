@@ -1,11 +1,5 @@
 #include "tray/TrayIcon.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QMenu>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 
@@ -45,18 +39,14 @@ TStringList& TrayIconList() {
 // --- The click delay ---------------------------------------------------
 //
 // The delay's thread would only sleep and then hand its completion to the
-// main thread, where everything it touches lives. A single-shot timer of
-// the main loop gives the same moment and the same ordering against other
+// main thread, where everything it touches lives. A timer of the main loop
+// (RunAfter) gives the same moment and the same ordering against other
 // messages without a second thread, and nothing can outlive the
-// application: the timer is the application's child.
+// application.
 
 uint32_t TSingleClick::DelayMs() { return GetDoubleClickTime() + 50; }
 
-void TSingleClick::Start(std::function<void()> Done) {
-    QCoreApplication* App = QCoreApplication::instance();
-    if (!App) return;
-    QTimer::singleShot(static_cast<int>(DelayMs()), App, [Done = std::move(Done)] { GuardedCall(Done); });
-}
+void TSingleClick::Start(std::function<void()> Done) { RunAfter(DelayMs(), std::move(Done)); }
 
 // --- TCallbackWindow ---------------------------------------------------
 
@@ -151,8 +141,7 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
     FSerial = NextSerial();
     FTipHelp = "TipHelp";
     FIcon = std::make_unique<TIcon>();
-    FFallbackIcon = std::make_unique<QIcon>();
-    FWatcher = std::make_unique<QObject>();
+    FFallbackIcon = std::make_unique<TIcon>();
     FIcon->OnChange = [this](TObject*) { RefreshTrayEntry(); };
     if (!TrayCallbackWindow) {
         CallbackWindowHolder() = std::make_unique<TCallbackWindow>(AOwner);
@@ -176,6 +165,8 @@ TTrayIcon::~TTrayIcon() {
     if (I >= 0) List.Delete(I);
     if (List.Count() == 0) CallbackWindowHolder().reset();
     FIcon->OnChange = nullptr;
+    for (TPopupMenu* Menu : {FLBPopupMenu, FRBPopupMenu})
+        if (Menu) Menu->Items.RemoveFreeNotification(this);
 }
 
 void TTrayIcon::SetAnimateIcons(TImageList* V) {
@@ -200,23 +191,24 @@ void TTrayIcon::SetIcon(const TIcon* V) {
     else FIcon->ReleaseHandle();
 }
 
-void TTrayIcon::WatchMenu(TPopupMenu* Menu) {
-    // The menu's Qt menu dies with it: that is its free notification.
-    if (!Menu || !Menu->Menu()) return;
-    QObject::connect(Menu->Menu(), &QObject::destroyed, FWatcher.get(),
-                     [this, Menu] { Notification(Menu, opRemove); });
+void TTrayIcon::WatchMenu(TPopupMenu* Old, TPopupMenu* Menu) {
+    // The menu's items go with it: their free notification is the menu's.
+    if (Old && Old != FLBPopupMenu && Old != FRBPopupMenu) Old->Items.RemoveFreeNotification(this);
+    if (Menu) Menu->Items.FreeNotification(this, [this, Menu] { Notification(Menu, opRemove); });
 }
 
 void TTrayIcon::SetLBPopupMenu(TPopupMenu* V) {
     if (V == FLBPopupMenu) return;
+    TPopupMenu* Old = FLBPopupMenu;
     FLBPopupMenu = V;
-    WatchMenu(V);
+    WatchMenu(Old, V);
 }
 
 void TTrayIcon::SetRBPopupMenu(TPopupMenu* V) {
     if (V == FRBPopupMenu) return;
+    TPopupMenu* Old = FRBPopupMenu;
     FRBPopupMenu = V;
-    WatchMenu(V);
+    WatchMenu(Old, V);
 }
 
 void TTrayIcon::SetTipHelp(const std::string& V) {
@@ -240,13 +232,8 @@ void TTrayIcon::RefreshTrayEntry() {
 
 HICON TTrayIcon::ShownIconHandle() {
     if (HICON H = FIcon->Handle()) return H;
-    // Qt answers a widget without an icon of its own with the
-    // application's, which is the next place to look anyway.
-    *FFallbackIcon = QIcon();
-    if (auto* Form = dynamic_cast<TForm*>(Owner()); Form && Form->Window())
-        *FFallbackIcon = Form->Window()->windowIcon();
-    if (FFallbackIcon->isNull() && QApplication::instance()) *FFallbackIcon = QApplication::windowIcon();
-    return FFallbackIcon->isNull() ? nullptr : FFallbackIcon.get();
+    FFallbackIcon->AssignWindowIcon(dynamic_cast<TForm*>(Owner()));
+    return FFallbackIcon->Handle();
 }
 
 void TTrayIcon::UpdateNotifyIcon(int Mode) {
@@ -298,7 +285,7 @@ void TTrayIcon::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TTrayIcon::PopupAt(TPopupMenu* Menu, int X, int Y) {
     // The form's window would be made the foreground one first so that
-    // the menu closes when the user clicks elsewhere; Qt's popup menus
+    // the menu closes when the user clicks elsewhere; TPopupMenu's menus
     // do that by themselves, so only the pending messages run.
     if (dynamic_cast<TForm*>(Owner()) && Application) Application->ProcessMessages();
     // Processing messages may have freed the menu (Notification cleared it).

@@ -29,9 +29,6 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/TrayNotify.h"
 
-class QIcon;
-class QObject;
-
 namespace Tarnwell {
 
 // "タスクトレイにアイコンを登録できません。"
@@ -155,7 +152,8 @@ public:
 private:
     friend class TCallbackWindow;
     void PopupAt(TPopupMenu* Menu, int X, int Y);
-    void WatchMenu(TPopupMenu* Menu);
+    // Moves the free notification from Old (unless still referenced) to Menu.
+    void WatchMenu(TPopupMenu* Old, TPopupMenu* Menu);
 
     TImageList* FAnimateIcons = nullptr;
     int32_t FAnimateRate = 500;
@@ -172,9 +170,8 @@ private:
     bool FClickPending = false;
     bool FReadingState = false;
     bool FLoading = false;
-    std::unique_ptr<QIcon> FFallbackIcon;  // copy of the owner form's or application's picture
-    uint64_t FSerial = 0;               // unique per icon of the process
-    std::unique_ptr<QObject> FWatcher;  // context of the menus' destruction signals
+    std::unique_ptr<TIcon> FFallbackIcon;  // copy of the owner form's or application's picture
+    uint64_t FSerial = 0;                  // unique per icon of the process
 };
 
 // Every icon of the process by ID (text: the ID in decimal; object: the

@@ -69,7 +69,8 @@ TFormTarnwellMain::TFormTarnwellMain(TComponent* Owner)
       MenuInstDir(this),
       N1(this),
       MenuPref(this),
-      MenuExit(this) {
+      MenuExit(this),
+      FTrayRetry(this) {
     SetName(kMainFormClassName + 1);  // "FormTarnwellMain"
     SetCaption("Tarnwell");
     SetBounds(190, 135, 171, 88);
@@ -100,12 +101,17 @@ TFormTarnwellMain::TFormTarnwellMain(TComponent* Owner)
     TrayIconMain.OnDblClick = [this](TObject* S) { TrayIconMainDblClick(S); };
     TrayIconMain.Loaded();
 
+    FTrayRetry.SetEnabled(false);
+    FTrayRetry.SetInterval(kTrayRetryMs);
+    FTrayRetry.OnTimer = [this](TObject*) { RetryTrayEntry(); };
+
     OnCreate = [this](TObject* S) { FormCreate(S); };
-    // The close request is where FormClose runs: when writing the settings
-    // fails, the form stays open and the program keeps running.
+    // The close request is where FormClose runs. When writing the settings
+    // fails the error is shown once and the program ends all the same: a
+    // read-only program folder must not make the exit impossible.
     OnCloseQuery = [this](TObject* S, bool& CanClose) {
         CanClose = true;
-        FormClose(S);
+        GuardedCall([&] { FormClose(S); });
     };
     OnDestroy = [this](TObject* S) { FormDestroy(S); };
     // A second start finds this window by the form's class name.
@@ -123,8 +129,10 @@ void TFormTarnwellMain::FormCreate(TObject*) {
     try {
         TrayIconMain.SetVisible(true);
     } catch (const ENotifyIconError&) {
-        // No tray entry: the tool is still reached through its hot key.
+        // No tray entry: the tool is still reached through its hot key,
+        // and the icon goes in when a tray appears (RetryTrayEntry).
     }
+    FTrayRetry.SetEnabled(TrayIconMain.Visible() && !TrayIconMain.Added());
     Application->OnIdle = [this](TObject* Sender, bool& Done) { ApplicationIdle(Sender, Done); };
     TrayIconMain.SetTipHelp(kTipText);
     // A DllError leaves here: the settings are then neither read nor
@@ -140,6 +148,19 @@ void TFormTarnwellMain::FormCreate(TObject*) {
         }
     }
     if (!HotKeyText.empty()) RegisterDocHotKey(TextToShortCut(HotKeyText));
+    FTrayRetry.SetEnabled(TrayIconMain.Visible() && !TrayIconMain.Added());
+}
+
+void TFormTarnwellMain::RetryTrayEntry() {
+    if (TrayIconMain.Visible() && !TrayIconMain.Added()) {
+        // Only false followed by true asks the tray again.
+        TrayIconMain.SetVisible(false);
+        try {
+            TrayIconMain.SetVisible(true);
+        } catch (const ENotifyIconError&) {
+        }
+    }
+    FTrayRetry.SetEnabled(TrayIconMain.Visible() && !TrayIconMain.Added());
 }
 
 void TFormTarnwellMain::FormClose(TObject*) {
@@ -157,8 +178,9 @@ void TFormTarnwellMain::FormDestroy(TObject*) {
 void TFormTarnwellMain::ApplicationIdle(TObject*, bool&) {
     if (FormView) {
         TFormView& V = *FormView;
+        const bool HasText = Clipboard().HasText();
         V.ToolButtonUndo.SetEnabled(V.RichEditView.CanUndo());
-        V.ToolButtonPaste.SetEnabled(Clipboard().HasText());
+        V.ToolButtonPaste.SetEnabled(HasText);
         const bool Selected = V.RichEditView.SelLength() > 0;
         V.ToolButtonCut.SetEnabled(Selected);
         V.ToolButtonCopy.SetEnabled(Selected);
@@ -166,7 +188,9 @@ void TFormTarnwellMain::ApplicationIdle(TObject*, bool&) {
         V.PopupPaste.SetEnabled(V.ToolButtonPaste.Enabled());
         V.PopupCut.SetEnabled(V.ToolButtonCut.Enabled());
         V.PopupCopy.SetEnabled(V.ToolButtonCopy.Enabled());
-        MenuView.SetEnabled(!V.Visible());
+        // The state the menu's opening gives, kept while the menu shows:
+        // nothing to view without text on the clipboard.
+        MenuView.SetEnabled(!V.Visible() && HasText);
     }
     if (FormPref) MenuPref.SetEnabled(!FormPref->Visible());
 }

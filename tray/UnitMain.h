@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TrayNotify.h"
@@ -37,6 +38,9 @@ constexpr int DocHotKeyID = 101;
 inline constexpr char kMainFormClassName[] = "TFormTarnwellMain";
 // The single-instance mutex.
 inline constexpr char kInstanceMutexName[] = "ZephrTarnwell";
+// How often a tray entry the desktop refused is tried again (a panel that
+// starts after the program).
+constexpr int kTrayRetryMs = 2000;
 // The tip once the form is made.
 inline constexpr char kTipText[] = "Tarnwell Ver1.10";
 
@@ -95,6 +99,10 @@ public:
     HWND Handle() { return this; }
     void WndProc(TMessage& Message) override;
 
+    // Tries once more to put the icon into the tray when it is wanted but
+    // the desktop had no tray for it; the retry timer stops once it is in.
+    void RetryTrayEntry();
+
     // True once the settings were read (FormCreate got past the bridge);
     // only then does FormClose write them.
     bool SettingsLoaded() const { return FSettingsLoaded; }
@@ -102,6 +110,7 @@ public:
 private:
     std::unique_ptr<TUserData> FUserData;  // the bridge UserData points at
     bool FSettingsLoaded = false;
+    TTimer FTrayRetry;  // runs while the icon waits for a tray
 };
 
 extern TFormTarnwellMain* FormTarnwellMain;

@@ -283,14 +283,23 @@ using THKInvalidKeys = int;
 enum THKModifier : int { hkShift = 1, hkCtrl = 2, hkAlt = 4, hkExt = 8 };
 using THKModifiers = int;
 
-// The hot-key edit: shows and takes a key combination.
+// The hot-key edit: shows and takes a key combination. It shows the
+// shortcut text of its value ("Ctrl+Alt+D"), "なし" for none, and the
+// modifiers held while a combination is being typed. Only keys of the key
+// table (KeyTable.h) with Shift, Ctrl and Alt are taken; another key, or
+// one typed with the Windows (Super) key, is refused and the value stays.
+// Esc, Enter and Tab without a modifier go to the form (cancel, default
+// button, next control) and are never taken.
 class THotKey : public TControl {
 public:
     explicit THotKey(TComponent* AOwner);
-    TShortCut HotKey() const;
+    TShortCut HotKey() const { return FValue; }
     // Sets the value as it is (the rules below apply to typed keys only).
     void SetHotKey(TShortCut V);
     TNotifyEvent OnChange;
+    // Internal: a combination typed into the edit (a value of the key
+    // table); applies the rules, stores and shows it, fires OnChange.
+    void TypeCombination(TShortCut V);
 
     // Typing rules, none by default: a typed combination whose class is in
     // InvalidKeys takes Modifiers (without hkExt) in place of its own; with
@@ -301,5 +310,6 @@ public:
     TShortCut ApplyRules(TShortCut V) const;
 
 private:
-    bool FSetting = false;  // SetHotKey is at work: its value is not ruled
+    void ShowValue();
+    TShortCut FValue = 0;
 };

@@ -49,6 +49,8 @@ int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) 
                     Kind == mkYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     Kind == mkSystemError ? nullptr : ActiveOwner());
     Box.setTextFormat(Qt::PlainText);
+    // A tray program's box holds back only the window it belongs to.
+    if (Application && Application->ModalLeavesTrayActive) Box.setWindowModality(Qt::WindowModal);
     const int R = Box.exec();
     if (Kind == mkYesNo) return R == QMessageBox::Yes ? mrYes : mrNo;
     return mrOk;

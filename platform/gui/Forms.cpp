@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -124,6 +125,37 @@ protected:
         E->acceptProposedAction();
         if (!Files.empty()) GuardedCall([&] { Form->DropFiles(Files); });
     }
+};
+
+// The modality of a modal window of this program. Window-modal with no
+// owner window blocks nothing by itself but still counts as the active
+// modal window (which message boxes and tests look for).
+Qt::WindowModality ModalityNow() {
+    return Application && Application->ModalLeavesTrayActive ? Qt::WindowModal : Qt::ApplicationModal;
+}
+
+// The program's other shown and enabled forms, disabled while Modal shows
+// when the tray is to stay active; Restore enables them again.
+class TOtherFormsHeld {
+public:
+    explicit TOtherFormsHeld(QWidget* Modal) {
+        if (ModalityNow() == Qt::ApplicationModal) return;
+        for (QWidget* W : QApplication::topLevelWidgets()) {
+            auto* F = dynamic_cast<TQtForm*>(W);
+            if (!F || W == Modal || !W->isVisible() || !W->isEnabled()) continue;
+            W->setEnabled(false);
+            FHeld.emplace_back(W);
+        }
+    }
+    ~TOtherFormsHeld() {
+        for (const QPointer<QWidget>& W : FHeld)
+            if (W) W->setEnabled(true);
+    }
+    TOtherFormsHeld(const TOtherFormsHeld&) = delete;
+    TOtherFormsHeld& operator=(const TOtherFormsHeld&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> FHeld;
 };
 
 }  // namespace
@@ -394,7 +426,8 @@ int TForm::ShowModal() {
     QWidget* W = Widget();
     if (!W || FModal) throw Exception("The window cannot be shown modally");
     if (W->isVisible()) W->hide();
-    W->setWindowModality(Qt::ApplicationModal);
+    W->setWindowModality(ModalityNow());
+    TOtherFormsHeld Held(W);
     FModal = true;
     FCloseQueried = false;
     QEventLoop Loop;

@@ -79,6 +79,12 @@ public:
     void Run();
     // Off: Run leaves the main form hidden (a tray program's main form).
     bool ShowMainForm = true;
+    // On: a modal form or message box holds back only the program's other
+    // shown forms (disabled while it shows), never the tray icon, its menu
+    // or hidden windows; a program that lives in the tray sets it, so that
+    // its icon answers while a dialog is open. Off: a modal window blocks
+    // every other window of the program.
+    bool ModalLeavesTrayActive = false;
     // Ends Run's event loop at the next turn.
     void Terminate();
     bool Terminated() const { return FTerminated; }

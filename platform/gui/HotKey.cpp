@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/KeyTable.h"
 
 #ifdef QUILLET_HAVE_XCB
 #include <X11/keysym.h>
@@ -44,28 +45,8 @@ xcb_window_t RootWindow(xcb_connection_t* C) { return xcb_setup_roots_iterator(x
 
 // The X key symbol of a virtual-key code, or 0 when it has none here.
 uint32_t KeySymOf(uint32_t Vk) {
-    if (Vk >= 'A' && Vk <= 'Z') return XK_a + (Vk - 'A');
-    if (Vk >= '0' && Vk <= '9') return XK_0 + (Vk - '0');
-    if (Vk >= VK_F1 && Vk <= VK_F12) return XK_F1 + (Vk - VK_F1);
-    if (Vk >= VK_NUMPAD0 && Vk <= VK_NUMPAD0 + 9) return XK_KP_0 + (Vk - VK_NUMPAD0);
-    switch (Vk) {
-        case VK_BACK: return XK_BackSpace;
-        case VK_TAB: return XK_Tab;
-        case VK_RETURN: return XK_Return;
-        case VK_ESCAPE: return XK_Escape;
-        case VK_SPACE: return XK_space;
-        case VK_PRIOR: return XK_Prior;
-        case VK_NEXT: return XK_Next;
-        case VK_END: return XK_End;
-        case VK_HOME: return XK_Home;
-        case VK_LEFT: return XK_Left;
-        case VK_UP: return XK_Up;
-        case VK_RIGHT: return XK_Right;
-        case VK_DOWN: return XK_Down;
-        case VK_INSERT: return XK_Insert;
-        case VK_DELETE: return XK_Delete;
-        default: return 0;
-    }
+    const TKeyDef* Def = Vk <= 0xFF ? FindKeyByVk(static_cast<uint16_t>(Vk)) : nullptr;
+    return Def ? Def->KeySym : 0;
 }
 
 // The modifier bit that carries the key symbol Sym (Alt_L, Num_Lock), from
@@ -179,8 +160,25 @@ bool GrabX(TEntry& E) {
     return true;
 }
 
+// The key table's X symbols are the protocol's.
+static_assert(XK_F1 == 0xffbe && XK_KP_0 == 0xffb0 && XK_Pause == 0xff13 && XK_KP_Home == 0xff95 &&
+              XK_Delete == 0xffff && XK_semicolon == ';');
+
+bool VirtualKeyOfXKeyCodeX(uint32_t KeyCode, uint16_t& Vk) {
+    xcb_connection_t* C = XConnection();
+    if (!C || KeyCode > 255) return false;
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> Syms(xcb_key_symbols_alloc(C),
+                                                                              &xcb_key_symbols_free);
+    if (!Syms) return false;
+    // The first level: the key as typed without Shift, whatever the layout.
+    const TKeyDef* Def = FindKeyByKeySym(xcb_key_symbols_get_keysym(Syms.get(), static_cast<xcb_keycode_t>(KeyCode), 0));
+    Vk = Def ? Def->Vk : 0;
+    return true;
+}
+
 #else
 
+bool VirtualKeyOfXKeyCodeX(uint32_t, uint16_t&) { return false; }
 bool GrabX(TEntry&) { return false; }
 void UngrabX(const TEntry&) {}
 
@@ -231,6 +229,8 @@ bool UnregisterHotKey(HWND Window, int Id) {
     T.erase(It);
     return true;
 }
+
+bool VirtualKeyOfXKeyCode(uint32_t KeyCode, uint16_t& Vk) { return VirtualKeyOfXKeyCodeX(KeyCode, Vk); }
 
 std::vector<THotKeyEntry> RegisteredHotKeys() {
     std::vector<THotKeyEntry> Out;

@@ -11,7 +11,8 @@
 // works while an X window has the focus.
 //
 // Entry points: RegisterHotKey, UnregisterHotKey, MOD_ALT/MOD_CONTROL/
-// MOD_SHIFT, HotKeySeam, RegisteredHotKeys, PressRegisteredHotKey.
+// MOD_SHIFT, VirtualKeyOfXKeyCode, HotKeySeam, RegisteredHotKeys,
+// PressRegisteredHotKey.
 // Covered by tests/tray/TarnwellMainTest.cpp and tests/tray/xvfb_tray.sh.
 #pragma once
 
@@ -23,13 +24,19 @@
 
 constexpr uint32_t MOD_ALT = 1, MOD_CONTROL = 2, MOD_SHIFT = 4;
 
-// Registers the key Vk (a VK_ code of platform/gui/Controls.h: letters,
-// digits, F1-F12, the named keys) with the modifiers as hot key Id of
+// Registers the key Vk (a key of platform/gui/KeyTable.h: letters, digits,
+// F1-F24, the keypad, punctuation, the named keys) with the modifiers as hot key Id of
 // Window. False when the window is null, Id is already registered on it,
 // the key has no X key code, or the desktop refuses the grab.
 bool RegisterHotKey(HWND Window, int Id, uint32_t Modifiers, uint32_t Vk);
 // Removes hot key Id of Window; false when there was none.
 bool UnregisterHotKey(HWND Window, int Id);
+
+// The virtual-key code of the X key code KeyCode (a key event's native
+// scan code under X11), read from the key's first level so that Shift and
+// the layout's second symbols do not matter; 0 for a key the key table
+// lacks. False when there is no X server (the caller then reads Qt's key).
+bool VirtualKeyOfXKeyCode(uint32_t KeyCode, uint16_t& Vk);
 
 // Test seam: when Grab is set it stands in for the desktop's grab (its
 // answer is the desktop's), and Ungrab is told of every release.

@@ -1,8 +1,11 @@
 #include "platform/gui/Icon.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QWidget>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
 TIcon::TIcon() : FIcon(std::make_unique<QIcon>()) {}
@@ -22,6 +25,15 @@ void TIcon::Assign(const TIcon* Source) {
 
 void TIcon::ReleaseHandle() {
     *FIcon = QIcon();
+    Changed();
+}
+
+void TIcon::AssignWindowIcon(const TForm* Form) {
+    // Qt answers a window without an icon of its own with the
+    // application's, which is the next place to look anyway.
+    *FIcon = QIcon();
+    if (Form && Form->Window()) *FIcon = Form->Window()->windowIcon();
+    if (FIcon->isNull() && QApplication::instance()) *FIcon = QApplication::windowIcon();
     Changed();
 }
 

@@ -24,6 +24,9 @@ public:
     void Assign(const TIcon* Source);
     // Releases the picture, leaving the icon empty. Fires OnChange.
     void ReleaseHandle();
+    // Copies the window icon of Form (null: none), else the application's
+    // icon; empty when neither has one. Fires OnChange.
+    void AssignWindowIcon(const class TForm* Form);
     bool Empty() const;
     // The picture for the shell, valid while the icon lives and is not
     // changed; null when empty.

@@ -8,28 +8,16 @@
 #include <cctype>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/KeyTable.h"
 #include "platform/gui/QtText.h"
 
 // ---------------------------------------------------------------- shortcuts
 
 namespace {
 
-struct TKeyName {
-    uint16_t Key;
-    const char* Name;
-};
-constexpr TKeyName kKeyNames[] = {
-    {VK_BACK, "BkSp"}, {VK_TAB, "Tab"},    {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},  {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"}, {VK_END, "End"},      {VK_HOME, "Home"},   {VK_LEFT, "Left"},
-    {VK_UP, "Up"},     {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},   {VK_INSERT, "Ins"},  {VK_DELETE, "Del"},
-};
-
 std::string KeyName(uint16_t K) {
-    if ((K >= 'A' && K <= 'Z') || (K >= '0' && K <= '9')) return std::string(1, static_cast<char>(K));
-    if (K >= VK_F1 && K <= VK_F12) return "F" + std::to_string(K - VK_F1 + 1);
-    for (const auto& N : kKeyNames)
-        if (N.Key == K) return N.Name;
-    return std::string();
+    const TKeyDef* Def = FindKeyByVk(K);
+    return Def ? Def->Name : std::string();
 }
 
 bool EqualNoCase(const std::string& A, const char* B) {
@@ -59,8 +47,8 @@ std::string ShortCutToText(TShortCut S) {
 TShortCut TextToShortCut(const std::string& Text) {
     TShortCut Mods = 0;
     std::string Rest = Text;
-    // Peel "word+" prefixes; the key itself may be "+" only as a last word,
-    // which no key name here is.
+    // Peel "word+" prefixes; a "+" that ends the text belongs to the key's
+    // name ("Num +").
     for (;;) {
         const size_t Plus = Rest.find('+');
         if (Plus == std::string::npos || Plus + 1 >= Rest.size()) break;
@@ -71,16 +59,8 @@ TShortCut TextToShortCut(const std::string& Text) {
         else return 0;
         Rest = Rest.substr(Plus + 1);
     }
-    if (Rest.size() == 1) {
-        const char C = static_cast<char>(std::toupper(static_cast<unsigned char>(Rest[0])));
-        if ((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9')) return static_cast<TShortCut>(Mods | static_cast<uint8_t>(C));
-        return 0;
-    }
-    for (uint16_t K = VK_F1; K <= VK_F12; ++K)
-        if (EqualNoCase(Rest, KeyName(K).c_str())) return static_cast<TShortCut>(Mods | K);
-    for (const auto& N : kKeyNames)
-        if (EqualNoCase(Rest, N.Name)) return static_cast<TShortCut>(Mods | N.Key);
-    return 0;
+    const TKeyDef* Def = FindKeyByName(Rest);
+    return Def ? static_cast<TShortCut>(Mods | Def->Vk) : 0;
 }
 
 // ---------------------------------------------------------------- TMenuItem

@@ -12,6 +12,7 @@
 
 #include "platform/CP932.h"
 #include "platform/FileName.h"
+#include "platform/gui/KeyTable.h"
 #include "platform/gui/Menus.h"
 
 QString ToQ(const std::string& S) {
@@ -162,15 +163,6 @@ uint16_t VkOfQtKey(int K, bool Keypad) {
     return 0;
 }
 
-int QtKeyOfVk(uint16_t Vk) {
-    if (Vk >= 'A' && Vk <= 'Z') return Qt::Key_A + (Vk - 'A');
-    if (Vk >= '0' && Vk <= '9') return Qt::Key_0 + (Vk - '0');
-    if (Vk >= VK_F1 && Vk <= VK_F12) return Qt::Key_F1 + (Vk - VK_F1);
-    for (const auto& P : kKeys)
-        if (P.Vk == Vk) return P.Qt;
-    return 0;
-}
-
 }  // namespace
 
 uint16_t VirtualKeyOf(const QKeyEvent& E) {
@@ -191,21 +183,22 @@ TShiftState ShiftStateOf(const QKeyEvent& E) {
 }
 
 QKeySequence ToQKeySequence(uint16_t S) {
-    const int K = QtKeyOfVk(static_cast<uint16_t>(S & 0xFF));
-    if (!K) return QKeySequence();
-    int M = 0;
+    const TKeyDef* Def = FindKeyByVk(static_cast<uint16_t>(S & 0xFF));
+    if (!Def) return QKeySequence();
+    int M = Def->Keypad ? static_cast<int>(Qt::KeypadModifier) : 0;
     if (S & scShift) M |= Qt::SHIFT;
     if (S & scCtrl) M |= Qt::CTRL;
     if (S & scAlt) M |= Qt::ALT;
-    return QKeySequence(K | M);
+    return QKeySequence(Def->QtKey | M);
 }
 
 uint16_t FromQKeyCombination(QKeyCombination K) {
-    const uint16_t Vk = VkOfQtKey(K.key(), K.keyboardModifiers() & Qt::KeypadModifier);
-    if (!Vk) return 0;
+    const TKeyDef* Def = FindKeyByQtKey(K.key(), K.keyboardModifiers() & Qt::KeypadModifier,
+                                        K.keyboardModifiers() & Qt::ShiftModifier);
+    if (!Def) return 0;
     const auto M = K.keyboardModifiers();
-    return static_cast<uint16_t>(Vk | (M & Qt::ShiftModifier ? scShift : 0) | (M & Qt::ControlModifier ? scCtrl : 0) |
-                                 (M & Qt::AltModifier ? scAlt : 0));
+    return static_cast<uint16_t>(Def->Vk | (M & Qt::ShiftModifier ? scShift : 0) |
+                                 (M & Qt::ControlModifier ? scCtrl : 0) | (M & Qt::AltModifier ? scAlt : 0));
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// TRichEdit and THotKey of ComCtrls.h: the plain-text editor over
+// TRichEdit of ComCtrls.h: the plain-text editor over
 // QPlainTextEdit, with the key routing that keeps Qt's own clipboard and
 // undo keys away from the document.
 #include <QDragEnterEvent>
@@ -352,43 +352,4 @@ void TRichEdit::ApplyFontAndColor() {
     P.setColor(QPalette::Text, ToQColor(F.Color));
     P.setColor(QPalette::Base, ToQColor(Color() == clDefault ? clWindow : Color()));
     E->setPalette(P);
-}
-
-// ---------------------------------------------------------------- THotKey
-
-THotKey::THotKey(TComponent* AOwner) : TControl(AOwner, new QKeySequenceEdit) {
-    auto* E = static_cast<QKeySequenceEdit*>(Widget());
-    E->resize(121, 19);
-    QObject::connect(E, &QKeySequenceEdit::keySequenceChanged, E, [this, E](const QKeySequence& K) {
-        // One combination only, as the hot-key control takes.
-        if (K.count() > 1) {
-            E->setKeySequence(QKeySequence(K[0]));
-            return;
-        }
-        // A refused combination is put right in place; the change fires
-        // again with what stands then.
-        if (!FSetting && !K.isEmpty()) {
-            const TShortCut Typed = FromQKeyCombination(K[0]);
-            const TShortCut Ruled = ApplyRules(Typed);
-            if (Ruled != Typed) {
-                E->setKeySequence(ToQKeySequence(Ruled));
-                return;
-            }
-        }
-        if (OnChange) GuardedCall([&] { OnChange(this); });
-    });
-}
-
-TShortCut THotKey::HotKey() const {
-    auto* E = static_cast<QKeySequenceEdit*>(Widget());
-    if (!E || E->keySequence().isEmpty()) return 0;
-    return FromQKeyCombination(E->keySequence()[0]);
-}
-
-void THotKey::SetHotKey(TShortCut V) {
-    auto* E = static_cast<QKeySequenceEdit*>(Widget());
-    if (!E) return;
-    FSetting = true;
-    E->setKeySequence(ToQKeySequence(V));
-    FSetting = false;
 }

@@ -141,6 +141,14 @@ void BringApplicationToFront() {
     QWidget* W = QApplication::activeModalWidget();
     if (!W) W = QApplication::activeWindow();
     if (!W || !W->isVisible()) return;
+    // A dialog minimised out of sight has no other way back.
+    if (W->isMinimized()) W->setWindowState(W->windowState() & ~Qt::WindowMinimized);
     W->raise();
     W->activateWindow();
+}
+
+void RunAfter(uint32_t Ms, std::function<void()> Fn) {
+    QCoreApplication* App = QCoreApplication::instance();
+    if (!App || !Fn) return;
+    QTimer::singleShot(static_cast<int>(Ms), App, [Fn = std::move(Fn)] { GuardedCall(Fn); });
 }

@@ -5,7 +5,7 @@
 //
 // Entry points: TMessage/TMessageWindow (HWND: a receiver of window
 // messages), Shell_NotifyIconA, PostMessageToWindow, GetDoubleClickTime,
-// GetCursorPos, TrayNotifySeam.
+// GetCursorPos, BringApplicationToFront, RunAfter, TrayNotifySeam.
 //
 // The tray is Qt's QSystemTrayIcon (on X11 an XEmbed icon). Qt reports
 // activations, not raw mouse messages, so the notifications are made from
@@ -18,7 +18,8 @@
 //
 // Failure: an add is refused (false) when the desktop has no tray or the
 // record is unusable. Notifications run inside the application's
-// exception guard. Covered by tests/tray/TrayIconTest.cpp.
+// exception guard. Covered by tests/tray/TrayIconTest.cpp and
+// tests/gui/TrayPlatformTest.cpp.
 #pragma once
 
 #include <cstdint>
@@ -107,5 +108,11 @@ struct TPoint {
 bool GetCursorPos(TPoint* Point);
 
 // Brings the application's last active window (an open modal dialog, if
-// any) to the foreground; nothing when no window of it shows.
+// any) to the foreground, showing it normally when it was minimised;
+// nothing when no window of it shows.
 void BringApplicationToFront();
+
+// Runs Fn once in the main thread, from the event loop, inside the
+// exception guard, Ms milliseconds from now; dropped when the application
+// ends first. Without a running application nothing happens.
+void RunAfter(uint32_t Ms, std::function<void()> Fn);

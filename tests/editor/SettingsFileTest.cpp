@@ -246,20 +246,19 @@ TEST_F(EditorSettingsFile, APasswordThatCannotBeOpenedIsKeptAndToldOnce) {
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(EditorSettingsFile, AFileThatCannotBeWrittenKeepsTheWindowOpenOnceThenLetsItClose) {
+TEST_F(EditorSettingsFile, AFileThatCannotBeWrittenIsToldOnceAndTheWindowClosesAllTheSame) {
     SaveBytesToFile(SettingsFile, "[Setting]\r\nBM=*\r\n");
     ASSERT_EQ(::chmod(SettingsFile.c_str(), 0444), 0);
     // "<path> に書き込めません"
     const std::string Message = SettingsFile + " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+    bool Closed = false;
     RunAndClose([&](TFormMainQuillet& F) {
         F.Close();
-        EXPECT_FALSE(Application->Terminated()) << "the first failure keeps the window open";
-        ASSERT_EQ(Boxes.size(), 1u);
-        EXPECT_EQ(Boxes[0].Text, Message);
-        // The fixture's close comes next: it fails again and closes.
+        Closed = Application->Terminated();
     });
-    ASSERT_EQ(Boxes.size(), 2u);
-    EXPECT_EQ(Boxes[1].Text, Message);
+    EXPECT_TRUE(Closed) << "the window closes after the error";
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, Message);
     EXPECT_EQ(ReadFileOrEmpty(SettingsFile), "[Setting]\r\nBM=*\r\n");
 }
 

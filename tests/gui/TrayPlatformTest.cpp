@@ -1,5 +1,6 @@
-// The notification area, window messages, global hot keys and the
-// instance mutex of the platform, offscreen (no tray, no X server).
+// The notification area, window messages, global hot keys, the instance
+// mutex, a tray program's modal windows and the end-of-session requests of
+// the platform, offscreen (no tray, no X server).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,11 +8,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "platform/gui/EndSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/HotKey.h"
 #include "platform/gui/SingleInstance.h"
@@ -68,6 +72,76 @@ TEST(TrayNotify, PostedMessagesArriveInOrderAndNeverAtADeadWindow) {
     W.reset();
     QTest::qWait(20);  // would reach freed memory under the sanitizer
     EXPECT_GT(GetDoubleClickTime(), 0u);
+}
+
+// While a tray program's modal form shows, a window that is no form (the
+// tray icon's) still takes clicks and the program's other shown forms are
+// held back until the modal one closes; without the setting the modal form
+// blocks every window, the tray's too.
+TEST(ModalLeavesTrayActive, TheTrayWindowAnswersWhileAModalFormShows) {
+    for (const bool TrayActive : {true, false}) {
+        SCOPED_TRACE(TrayActive ? "tray program" : "plain program");
+        Application->ModalLeavesTrayActive = TrayActive;
+        QPushButton Tray("tray");  // stands in for the tray icon's window
+        int TrayClicks = 0;
+        QObject::connect(&Tray, &QPushButton::clicked, [&] { ++TrayClicks; });
+        Tray.show();
+        TForm Other(nullptr), Dialog(nullptr);
+        Other.Show();
+        bool OtherHeld = false;
+        RunAfter(10, [&] {
+            OtherHeld = !Other.Window()->isEnabled();
+            // Through the window, as the desktop delivers it (and where a
+            // modal window holds it back).
+            QTest::mouseClick(Tray.windowHandle(), Qt::LeftButton, {}, Tray.rect().center());
+            Dialog.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(Dialog.ShowModal(), mrOk);
+        EXPECT_EQ(TrayClicks, TrayActive ? 1 : 0);
+        EXPECT_EQ(OtherHeld, TrayActive);
+        EXPECT_TRUE(Other.Window()->isEnabled());
+        Other.Hide();
+    }
+    Application->ModalLeavesTrayActive = false;
+}
+
+// A click on the icon brings the open dialog back, also from minimised.
+TEST(BringApplicationToFront, ShowsAMinimisedModalFormAgain) {
+    Application->ModalLeavesTrayActive = true;
+    TForm Dialog(nullptr);
+    bool Restored = false;
+    RunAfter(10, [&] {
+        Dialog.Window()->showMinimized();
+        BringApplicationToFront();
+        Restored = !Dialog.Window()->isMinimized() && Dialog.Window()->isVisible();
+        Dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(Restored);
+    Application->ModalLeavesTrayActive = false;
+}
+
+// The end-of-session handler runs for each signal and for the session's
+// quit, from the event loop; a quit it does not end the program with is
+// refused. Without a handler the session's quit passes as before.
+TEST(EndSession, SignalsAndTheSessionsQuitReachTheHandler) {
+    int Calls = 0;
+    SetEndSessionHandler([&] { ++Calls; });
+    for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(Signal);
+        const int Before = Calls;
+        ASSERT_EQ(::raise(Signal), 0);  // the default action would end the test
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Calls > Before; }, 2000));
+    }
+    QEvent Quit(QEvent::Quit);
+    const int Before = Calls;
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &Quit);
+    EXPECT_EQ(Calls, Before + 1);
+    EXPECT_FALSE(Application->Terminated());
+    SetEndSessionHandler(nullptr);
+    struct sigaction Now {};
+    ::sigaction(SIGTERM, nullptr, &Now);
+    EXPECT_EQ(Now.sa_handler, SIG_DFL);
 }
 
 class HotKey : public ::testing::Test {

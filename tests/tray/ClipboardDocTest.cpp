@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +302,38 @@ TEST_F(ClipboardDoc, ATypedNameWithSlashesNeverLeavesTheFolder) {
     EXPECT_FALSE(NativeFileExists(Dir + "x"));
     EXPECT_FALSE(NativeFileExists(Core + "/x"));
     ExpectNothingLeft();
+}
+
+// Logout or `kill` while the command's message shows: the program ends as
+// its exit command does, the settings written and the command's temporary
+// folder removed.
+TEST_F(ClipboardDoc, ASignalOrTheSessionsQuitDuringTheCommandEndsAsExitDoes) {
+    for (const int Trigger : {SIGTERM, SIGINT, SIGHUP, 0}) {
+        SCOPED_TRACE(Trigger == 0 ? std::string("session quit") : std::to_string(Trigger));
+        ::unlink(SettingsFile.c_str());
+        bool FolderWhileShown = false, Ended = false;
+        MessageBoxSeam() = [&](TMsgKind, const std::string& Text, const std::string&) {
+            Boxes.push_back({mkPlain, Text, ""});
+            for (const std::string& F : FilesIn(Tmp)) FolderWhileShown |= F.rfind("tarnwell-", 0) == 0;
+            if (Trigger != 0) {
+                ::raise(Trigger);
+            } else {
+                QEvent Quit(QEvent::Quit);
+                QCoreApplication::sendEvent(QCoreApplication::instance(), &Quit);
+            }
+            // The box's own loop, until the program is told to end.
+            Ended = QTest::qWaitFor([] { return Application->Terminated(); }, 5000);
+            return int(mrOk);
+        };
+        Boxes.clear();
+        RunOnce(1, "text");
+        EXPECT_TRUE(FolderWhileShown);
+        EXPECT_TRUE(Ended);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
+        const std::string Ini = ReadFileOrEmpty(SettingsFile);
+        EXPECT_NE(Ini.find("[User]\r\nName=Taro\r\n"), std::string::npos) << Ini;
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(ClipboardDoc, ThePromptCancelledEndsTheCommandSilently) {

@@ -1,5 +1,6 @@
 // The tray tool's start-up, settings file, hot key and tray menu, each
 // test running the whole program offscreen (TTarnwellRun).
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "palmout/AutoInst.h"
 #include "platform/FilePath.h"
+#include "platform/gui/BorderIcons.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Shell.h"
@@ -21,6 +23,7 @@
 #include "tests/tray/TarnwellTestEnv.h"
 #include "tray/UnitGlobal.h"
 #include "tray/UnitMain.h"
+#include "tray/UnitName.h"
 #include "tray/UnitPref.h"
 #include "tray/UnitView.h"
 
@@ -54,6 +57,15 @@ std::string Settings(int Top, int Left, int Width, int Height, const std::string
       << "\r\n\r\n[User]\r\nName=" << User << "\r\n\r\n[DB]\r\nName=" << DBName << "\r\n\r\n[DOC]\r\nCompress="
       << Compress << "\r\nBinary=" << Binary << "\r\n\r\n[Global]\r\nHotKey=" << HotKey << "\r\n";
     return S.str();
+}
+
+// Starts Program on the offscreen platform, its output and errors merged.
+void StartOffscreen(QProcess& P, const std::string& Program) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("QT_QPA_PLATFORM", "offscreen");
+    P.setProcessEnvironment(Env);
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.start(QString::fromStdString(Program), {});
 }
 
 using TarnwellMain = TTarnwellRun;
@@ -220,6 +232,31 @@ TEST_F(TarnwellMain, TheIconRunsTheCommandOnADoubleClickAndOpensTheMenuOnTheRigh
     });
 }
 
+// The viewer really modal: the icon's double click still runs the command
+// (its message nested in the viewer's loop), the menu item of the open
+// dialog is off and the other one on.
+TEST_F(TarnwellMain, WhileTheViewerIsOpenTheIconStillRunsTheCommand) {
+    InstallStandIn();
+    Run([&](TFormTarnwellMain& F) {
+        Clipboard().SetAsText("abc");
+        bool ViewOff = false, PrefOn = false;
+        size_t BoxesInside = 0;
+        RunAfter(20, [&] {
+            ViewOff = !F.MenuView.Enabled();
+            PrefOn = F.MenuPref.Enabled();
+            const auto Id = static_cast<uintptr_t>(F.TrayIconMain.IconID());
+            SendMessageToWindow(TrayCallbackWindow, WM_TRAYNOTIFY, Id, WM_LBUTTONDBLCLK);
+            BoxesInside = Boxes.size();
+            FormView->ButtonClose.Click();
+        });
+        F.MenuView.Click();
+        EXPECT_TRUE(ViewOff);
+        EXPECT_TRUE(PrefOn);
+        EXPECT_EQ(BoxesInside, 1u);  // "no user" told from inside the viewer's loop
+        EXPECT_FALSE(FormView->Visible());
+    });
+}
+
 TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder) {
     InstallStandIn("Software\\U.S. Robotics", false);  // no libraries
     const std::string Stored = Settings(1, 2, 3, 4, "x", 2, 0, 0, "Ctrl+Q");
@@ -241,19 +278,36 @@ TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder
     EXPECT_EQ(ReadFileOrEmpty(SettingsFile), Stored);
 }
 
-TEST_F(TarnwellMain, AnUnwritableSettingsFileKeepsTheProgramRunning) {
+// A read-only settings file, and a folder in the settings file's place
+// (which stops root too): the error is told once and Exit ends the
+// program all the same.
+TEST_F(TarnwellMain, AnUnwritableSettingsFileIsToldOnceAndExitStillEnds) {
     InstallStandIn();
-    WriteSettings("[DB]\r\nName=2\r\n");
-    bool StillRunning = false;
-    Run([&](TFormTarnwellMain& F) {
-        ::chmod(SettingsFile.c_str(), 0444);
-        F.MenuExit.Click();
-        StillRunning = !Application->Terminated();
-        EXPECT_EQ(Boxes.size(), 1u);
-        ::chmod(SettingsFile.c_str(), 0644);
-    });
-    EXPECT_TRUE(StillRunning);
-    EXPECT_EQ(IniKeys(ReadFileOrEmpty(SettingsFile)).size(), 9u);
+    for (const bool Folder : {false, true}) {
+        SCOPED_TRACE(Folder ? "a folder in its place" : "read-only file");
+        Boxes.clear();
+        WriteSettings("[DB]\r\nName=2\r\n");
+        bool Ended = false;
+        Run([&](TFormTarnwellMain& F) {
+            if (Folder) {
+                ::unlink(SettingsFile.c_str());
+                ::mkdir(SettingsFile.c_str(), 0700);
+            } else {
+                ::chmod(SettingsFile.c_str(), 0444);
+            }
+            F.MenuExit.Click();
+            Ended = Application->Terminated();
+        });
+        EXPECT_TRUE(Ended);
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkError);
+        if (Folder) {
+            ::rmdir(SettingsFile.c_str());
+        } else {
+            ::chmod(SettingsFile.c_str(), 0644);
+            EXPECT_EQ(ReadFileOrEmpty(SettingsFile), "[DB]\r\nName=2\r\n");
+        }
+    }
 }
 
 TEST_F(TarnwellMain, ReadsTheCoreFolderFromEitherRoot) {
@@ -274,11 +328,7 @@ TEST_F(TarnwellMain, ASecondStartCallsTheFirstForwardAndEndsSilently) {
     Run([&](TFormTarnwellMain&) {
         const int Before = ForegroundRequestsAnswered();
         QProcess Second;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert("QT_QPA_PLATFORM", "offscreen");
-        Second.setProcessEnvironment(Env);
-        Second.setProcessChannelMode(QProcess::MergedChannels);
-        Second.start(QString::fromStdString(Program), {});
+        StartOffscreen(Second, Program);
         ASSERT_TRUE(Second.waitForFinished(20000));
         Code = Second.exitCode();
         Output = QString::fromUtf8(Second.readAll());
@@ -290,6 +340,81 @@ TEST_F(TarnwellMain, ASecondStartCallsTheFirstForwardAndEndsSilently) {
     EXPECT_FALSE(Output.contains("Palm")) << Output.toStdString();
     EXPECT_EQ(Answered, 1);
     EXPECT_TRUE(Boxes.empty());
+}
+
+// The program itself, started from a copy beside the test's settings
+// file and stand-in: `kill` (SIGTERM) ends it as Exit does.
+TEST_F(TarnwellMain, SigtermEndsTheRunningProgramAsExitDoes) {
+    InstallStandIn();
+    const std::string Built = ExtractFilePath(ProgramFileName()) + "Tarnwell";
+    const std::string Program = Dir + "Tarnwell";
+    std::filesystem::copy_file(Built, Program);
+    WriteSettings("[DB]\r\nName=2\r\n");
+    QProcess P;
+    StartOffscreen(P, Program);
+    ASSERT_TRUE(P.waitForStarted(20000));
+    // Running once its instance lock file is there (its signal handling
+    // is in place before that). The test only looks for the file: probing
+    // the lock would race with the program taking it. A loaded machine may
+    // take a while to start a Qt program.
+    const auto LockThere = [&] {
+        std::error_code Ec;
+        for (const auto& E : std::filesystem::directory_iterator(Dir, Ec)) {
+            const std::string N = E.path().filename().string();
+            if (N.find(kInstanceMutexName) != std::string::npos && N.ends_with(".lock")) return true;
+        }
+        return false;
+    };
+    bool Locked = false;
+    for (int i = 0; i < 2000 && P.state() == QProcess::Running && !(Locked = LockThere()); ++i) QTest::qWait(20);
+    ASSERT_TRUE(Locked) << "state " << P.state() << ": " << P.readAll().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), SIGTERM), 0);
+    ASSERT_TRUE(P.waitForFinished(15000));
+    EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(P.exitCode(), 0) << P.readAll().toStdString();
+    const std::vector<std::string> Keys = IniKeys(ReadFileOrEmpty(SettingsFile));
+    EXPECT_EQ(Keys.size(), 9u);
+    EXPECT_NE(std::find(Keys.begin(), Keys.end(), "DB/Name=2"), Keys.end());
+}
+
+// A tray that appears after the program (a panel that starts late): the
+// icon goes in at the next retry, and the retries stop then.
+TEST_F(TarnwellMain, TheIconGoesIntoATrayThatAppearsLater) {
+    InstallStandIn();
+    TrayAccepts = false;
+    bool AddedAtFirst = true, AddedLater = false;
+    size_t CallsAfter = 0;
+    Run([&](TFormTarnwellMain& F) {
+        AddedAtFirst = F.TrayIconMain.Added();
+        TrayAccepts = true;
+        AddedLater = QTest::qWaitFor([&] { return F.TrayIconMain.Added(); }, kTrayRetryMs * 3);
+        const size_t Calls = TrayCalls.size();
+        QTest::qWait(kTrayRetryMs + 200);
+        CallsAfter = TrayCalls.size() - Calls;
+    });
+    EXPECT_FALSE(AddedAtFirst);
+    EXPECT_TRUE(AddedLater);
+    EXPECT_EQ(CallsAfter, 0u) << "no more retries once the icon is in";
+    ASSERT_FALSE(TrayCalls.empty());
+    EXPECT_EQ(TrayCalls.back().Message, NIM_DELETE);  // removed at the end
+}
+
+// The dialogs have a dialog's border: a close box, no minimise or
+// maximise button, hidden and shown alike; the program's modal windows
+// leave the tray active.
+TEST_F(TarnwellMain, TheDialogsHaveOnlyACloseBoxAndLeaveTheTrayActive) {
+    InstallStandIn();
+    Run([&](TFormTarnwellMain&) {
+        EXPECT_TRUE(Application->ModalLeavesTrayActive);
+        for (TForm* Form : std::initializer_list<TForm*>{FormPref, FormName, FormView}) {
+            ASSERT_NE(Form, nullptr);
+            SCOPED_TRACE(Form->Name());
+            EXPECT_EQ(BorderIconsOf(*Form), biSystemMenu);
+            Form->Show();
+            EXPECT_EQ(BorderIconsOf(*Form), biSystemMenu);
+            Form->Hide();
+        }
+    });
 }
 
 TEST_F(TarnwellMain, AHeldMutexEndsTheStartBeforeAnyForm) {
@@ -437,9 +562,19 @@ TEST_F(TarnwellMain, IdleAndMenuOpeningFollowTheClipboardTheViewerAndTheDialogs)
         V.Hide();
         FormPref->Show();
         Application->DoIdle();
-        EXPECT_TRUE(F.MenuView.Enabled());
+        EXPECT_FALSE(F.MenuView.Enabled()) << "no text on the clipboard";
         EXPECT_FALSE(F.MenuPref.Enabled());
+        Clipboard().SetAsText("abc");
+        Application->DoIdle();
+        EXPECT_TRUE(F.MenuView.Enabled());
         FormPref->Hide();
+        // The idle hook runs again while the menu shows: it keeps the
+        // state the opening gave.
+        Clipboard().Clear();
+        F.PopupMenuMainPopup(&F.PopupMenuMain);
+        Application->DoIdle();
+        EXPECT_FALSE(F.MenuView.Enabled());
+        EXPECT_TRUE(F.MenuPref.Enabled());
     });
 }
 
