@@ -40,6 +40,7 @@ const CoderCase kCoderCases[] = {
     {"merged run holds at most 8", Hex("01 02 03 80 81 82 83 84 85 86 87 88 89"),
      "08 01 02 03 80 81 82 83 84 05 85 86 87 88 89"},
     {"space before a two-byte character", Hex("78 20 82 A0"), "78 20 02 82 A0"},
+    {"a space pairs with 0x40 to 0x7F only", Hex("20 40 78 20 3F 78 20 7F"), "C0 78 20 3F 78 FF"},
     {"pending space at the block's end", "ab ", "61 62 20"},
     {"zero bytes are plain literals", Hex("00 00 00 00 00"), "00 00 00 00 00"},
 };

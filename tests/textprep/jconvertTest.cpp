@@ -60,6 +60,8 @@ const std::vector<DetectCase> kDetectCases = {
     {"0xFF as last byte", "ab\xFF"s, jcAscii},
     {"0x00 at byte 512", std::string(511, 'a') + "\x00" "b"s, jcBinary},
     {"0x00 after 512 as first byte", std::string(600, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 as byte 512 seen before the scan", "\x82\xA0" + std::string(509, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 as byte 513 left to the scan", "\x82\xA0" + std::string(510, 'a') + "\x00" "b"s, jcSjis},
     {"0x00 after 512 as second byte", std::string(600, 'a') + "\x8E\x00" "b"s, jcAscii},
     {"0x00 after 512 once decided", std::string(600, 'a') + "\x82\xA0\x00" "b"s, jcSjis},
     // rule 4
