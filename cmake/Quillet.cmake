@@ -7,12 +7,17 @@ if(QUILLET_WERROR)
 endif()
 
 # Applied to the text libraries (platform core, palmout, regex, textprep)
-# and their tests; the GUI is left out of the sanitizer build.
+# and their tests; the GUI is left out of the sanitizer build. The fuzz
+# build (clang) has them too, with libFuzzer's coverage marks, so that a
+# fuzzer sees both the branches and the stray reads inside the libraries.
 add_library(quillet_sanitize INTERFACE)
-if(QUILLET_SANITIZE)
+if(QUILLET_SANITIZE OR QUILLET_FUZZ)
   target_compile_options(quillet_sanitize INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quillet_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+if(QUILLET_FUZZ)
+  target_compile_options(quillet_sanitize INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # quillet_add_test(NAME <target> SOURCES <files...> LIBS <libs...> [ENV <k=v...>] [TIMEOUT s])

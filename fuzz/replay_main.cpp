@@ -1,6 +1,8 @@
 // Replays saved fuzzer inputs: every file named on the command line, or
 // every file inside a folder named there, is fed once to the fuzz entry
-// point. A crash or sanitizer report fails the run.
+// point. A crash or sanitizer report fails the run, and so does a name that
+// does not exist or a run that found no input at all: a corpus that went
+// missing must not pass as a clean replay.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,16 +20,21 @@ static void RunFile(const std::filesystem::path& Path) {
 
 int main(int argc, char** argv) {
     size_t Count = 0;
+    bool Missing = false;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path P(argv[i]);
         if (std::filesystem::is_directory(P)) {
             for (const auto& E : std::filesystem::recursive_directory_iterator(P))
                 if (E.is_regular_file()) { RunFile(E.path()); ++Count; }
-        } else if (std::filesystem::exists(P)) {
+        } else if (std::filesystem::is_regular_file(P)) {
             RunFile(P);
             ++Count;
+        } else {
+            std::fprintf(stderr, "no such input file or folder: %s\n", argv[i]);
+            Missing = true;
         }
     }
     std::printf("replayed %zu inputs\n", Count);
-    return 0;
+    if (Count == 0) std::fprintf(stderr, "no inputs to replay\n");
+    return Missing || Count == 0 ? 1 : 0;
 }

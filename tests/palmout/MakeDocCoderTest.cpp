@@ -40,6 +40,7 @@ const CoderCase kCoderCases[] = {
     {"merged run holds at most 8", Hex("01 02 03 80 81 82 83 84 85 86 87 88 89"),
      "08 01 02 03 80 81 82 83 84 05 85 86 87 88 89"},
     {"space before a two-byte character", Hex("78 20 82 A0"), "78 20 02 82 A0"},
+    {"a space pairs with 0x40 to 0x7F only", Hex("20 40 78 20 3F 78 20 7F"), "C0 78 20 3F 78 FF"},
     {"pending space at the block's end", "ab ", "61 62 20"},
     {"zero bytes are plain literals", Hex("00 00 00 00 00"), "00 00 00 00 00"},
 };
@@ -53,6 +54,35 @@ TEST(TBufCompress, GivesTheFixedOutputForEachExample) {
         Slow.CompressByScan();
         EXPECT_EQ(ToHex(DataOf(Slow)), C.Coded);
         EXPECT_EQ(Decompressed(Compressed(C.Source)), C.Source);
+    }
+}
+
+// "abc", a run of x, "abc" again and z: the second "abc" is Gap bytes after
+// the first. A back-reference reaches 2047 bytes back at most; at 2048 the
+// three bytes stay literals (the token would not hold the distance).
+TEST(TBufCompress, ReachesBackAtMost2047Bytes) {
+    const struct {
+        int Gap;
+        const char* Tail;
+    } Cases[] = {
+        {2046, "BF F0 7A"},     // distance 2046, length 3
+        {2047, "BF F8 7A"},     // distance 2047, length 3
+        {2048, "61 62 63 7A"},  // too far: literals
+        {2049, "61 62 63 7A"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Gap);
+        const std::string Source = "abc" + std::string(static_cast<size_t>(C.Gap) - 3, 'x') + "abcz";
+        const std::string Tail = Hex(C.Tail);
+        for (const bool ByScan : {false, true}) {
+            TBuf Buf;
+            Load(Buf, Source);
+            ByScan ? Buf.CompressByScan() : Buf.Compress();
+            const std::string Coded = DataOf(Buf);
+            ASSERT_GE(Coded.size(), Tail.size());
+            EXPECT_EQ(ToHex(Coded.substr(Coded.size() - Tail.size())), C.Tail) << (ByScan ? "by scan" : "fast");
+            EXPECT_EQ(Decompressed(Coded), Source);
+        }
     }
 }
 

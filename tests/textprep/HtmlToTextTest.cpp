@@ -173,6 +173,9 @@ const PageCase kPageCases[] = {
     {"largest code", "x&#2147483647;y"s, "x\xFFy"s},
     {"leading zeros", "&#00000000000000000065;"s, "A"s},
     {"escaped entity decoded once", "&amp;lt;"s, "&lt;"s},
+    {"&gt; goes before &amp;", "&amp;gt;"s, "&gt;"s},
+    {"&quot; goes after &amp;", "&amp;quot;"s, "\""s},
+    {"&nbsp; goes after &amp;", "x&amp;nbsp;y"s, "x y"s},
     {"named entities", "&lt;&gt;&amp;&quot;&nbsp;x"s, "<>&\" x"s},
     {"named entities are case-sensitive", "&LT;&Amp;"s, "&LT;&Amp;"s},
     {"reference forms a new one", "&#38;#65;"s, "A"s},
@@ -261,7 +264,7 @@ TEST(CharRefCode, ReadsTheDigitsByTheIntegerRule) {
 // re-form, with lead bytes next to "&", "<" and ">".
 const std::vector<std::string> kPieces = {
     "&", "#", ";", "3", "8", "5", "6", "0", "1", "&#38;", "&#35;", "&#59;", "&#51;", "&#54;", "&#53;",
-    "&#130;", "&#131;", "&#60;", "&#62;", "&#0;", "&#9999999999;", "&amp;", "&lt;", "&gt;", "&nbsp;", "&quot;",
+    "&#130;", "&#131;", "&#60;", "&#62;", "&#0;", "&#9999999999;", "&amp;", "&lt;", "&gt;", "&nbsp;", "&quot;", "quot;", "nbsp;",
     "<", ">", "!", "-", "<!--", "-->", "<img", "<IMG", "<im", "g", " alt=\"", " ALT=\"", "\"", "x",
     " ", "\t", "\r", "\n", "\r\n", "\x81\x40", "\x83\x5C", "\x82", "\x82&", "\x82<", "\x82>", "\x00"s,
 };

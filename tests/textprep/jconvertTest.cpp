@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -13,10 +15,19 @@
 
 #include "platform/CP932.h"
 #include "tests/textprep/HexDump.h"
+#include "tests/textprep/JconvertOracle.h"
 
 using namespace std::string_literals;
 
 namespace {
+
+using JconvertOracle::PlainDetectCode;
+using JconvertOracle::PlainEucToJis;
+using JconvertOracle::PlainEucToSjis;
+using JconvertOracle::PlainJisToEuc;
+using JconvertOracle::PlainJisToSjis;
+using JconvertOracle::PlainSjisToEuc;
+using JconvertOracle::PlainSjisToJis;
 
 const std::string EscKanji = "\x1B$B";
 const std::string EscRoman = "\x1B(J";
@@ -49,6 +60,8 @@ const std::vector<DetectCase> kDetectCases = {
     {"0xFF as last byte", "ab\xFF"s, jcAscii},
     {"0x00 at byte 512", std::string(511, 'a') + "\x00" "b"s, jcBinary},
     {"0x00 after 512 as first byte", std::string(600, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 as byte 512 seen before the scan", "\x82\xA0" + std::string(509, 'a') + "\x00" "b"s, jcBinary},
+    {"0x00 as byte 513 left to the scan", "\x82\xA0" + std::string(510, 'a') + "\x00" "b"s, jcSjis},
     {"0x00 after 512 as second byte", std::string(600, 'a') + "\x8E\x00" "b"s, jcAscii},
     {"0x00 after 512 once decided", std::string(600, 'a') + "\x82\xA0\x00" "b"s, jcSjis},
     // rule 4
@@ -204,6 +217,47 @@ TEST(KanaRoutines, ConsumeTheMarkAndMoveThePosition) {
     EXPECT_EQ(Pos, 5u);
 }
 
+TEST(PairRoutines, AgreeWithTheOracleForEveryTwoBytes) {
+    EXPECT_TRUE(std::equal(std::begin(HalfWidthKanaTable), std::end(HalfWidthKanaTable),
+                           std::begin(JconvertOracle::kKanaSecond)));
+    for (unsigned A = 0; A < 256; ++A)
+        for (unsigned B = 0; B < 256; ++B) {
+            const uint8_t X = static_cast<uint8_t>(A), Y = static_cast<uint8_t>(B);
+            ASSERT_EQ(Hex(JisPairToSjis(X, Y)), Hex(JconvertOracle::JisPair(A, B))) << A << " " << B;
+            ASSERT_EQ(Hex(SjisPairToJis(X, Y)), Hex(JconvertOracle::SjisPair(A, B))) << A << " " << B;
+        }
+}
+
+// Every half-width katakana before every byte, before none, and (EUC-JP)
+// before 0x8E and every byte.
+TEST(KanaRoutines, AgreeWithTheOracleForEveryKanaAndFollower) {
+    for (unsigned K = 0xA1; K <= 0xDF; ++K) {
+        SCOPED_TRACE(K);
+        bool Took = false;
+        const std::string Alone = JconvertOracle::Kana(K, -1, Took);
+        const std::string Kana(1, static_cast<char>(K));
+        size_t Pos = 0;
+        EXPECT_EQ(Hex(SjisKanaToJis(Kana, Pos)), Hex(Alone));
+        EXPECT_EQ(Pos, 1u);
+        Pos = 0;
+        EXPECT_EQ(Hex(EucKanaToJis("\x8E" + Kana, Pos)), Hex(Alone));
+        EXPECT_EQ(Pos, 2u);
+        for (unsigned M = 0; M < 256; ++M) {
+            const std::string Mark(1, static_cast<char>(M));
+            const std::string Want = JconvertOracle::Kana(K, static_cast<int>(M), Took);
+            Pos = 0;
+            ASSERT_EQ(Hex(SjisKanaToJis(Kana + Mark, Pos)), Hex(Want)) << M;
+            ASSERT_EQ(Pos, Took ? 2u : 1u) << M;
+            Pos = 0;
+            ASSERT_EQ(Hex(EucKanaToJis("\x8E" + Kana + "\x8E" + Mark, Pos)), Hex(Want)) << M;
+            ASSERT_EQ(Pos, Took ? 4u : 2u) << M;
+            Pos = 0;
+            ASSERT_EQ(Hex(EucKanaToJis("\x8E" + Kana + Mark + Mark, Pos)), Hex(Alone)) << "mark without 0x8E " << M;
+            ASSERT_EQ(Pos, 2u);
+        }
+    }
+}
+
 // ---- ConvertCode -----------------------------------------------------------------
 
 TEST(ConvertCode, PicksTheConverterByDetectedCodeAndTarget) {
@@ -287,137 +341,8 @@ TEST(RoundTrip, HalfWidthKanaStayInEucAndComeBackFullWidthFromJis) {
 
 // ---- fast paths against plain rules --------------------------------------------------
 
-// Plain versions: one character at a time, straight from the rules, built
-// on the public character routines.
-std::string PlainSjisToEuc(const std::string& S) {
-    std::string R;
-    for (size_t I = 0; I < S.size(); ++I) {
-        const uint8_t C = static_cast<uint8_t>(S[I]);
-        if (C <= 0x7F) {
-            R += S[I];
-        } else if (C >= 0xA1 && C <= 0xDF) {
-            R += '\x8E';
-            R += S[I];
-        } else if (I + 1 < S.size()) {
-            std::string P = SjisPairToJis(C, static_cast<uint8_t>(S[++I]));
-            R += static_cast<char>(P[0] | 0x80);
-            R += static_cast<char>(P[1] | 0x80);
-        } else {
-            R += S[I];
-        }
-    }
-    return R;
-}
-
-std::string PlainEucToSjis(const std::string& S) {
-    std::string R;
-    for (size_t I = 0; I < S.size(); ++I) {
-        const uint8_t C = static_cast<uint8_t>(S[I]);
-        if (C < 0x81 || C == 0xFF || I + 1 >= S.size())
-            R += S[I];
-        else if (C == 0x8E)
-            R += S[++I];
-        else
-            R += JisPairToSjis(C & 0x7F, static_cast<uint8_t>(S[++I]) & 0x7F);
-    }
-    return R;
-}
-
-std::string PlainJisToSjis(const std::string& S) {
-    std::string R;
-    bool Kanji = false;
-    for (size_t I = 0; I < S.size();) {
-        if (S[I] == '\x1B') {
-            if (I + 1 < S.size() && S[I + 1] == '$')
-                Kanji = true;
-            else if (I + 1 < S.size() && S[I + 1] == '(')
-                Kanji = false;
-            I += 3;
-        } else if (!Kanji || I + 1 >= S.size()) {
-            R += S[I++];
-        } else {
-            R += JisPairToSjis(static_cast<uint8_t>(S[I]), static_cast<uint8_t>(S[I + 1]));
-            I += 2;
-        }
-    }
-    return R;
-}
-
-std::string PlainSjisToJis(const std::string& S) {
-    std::string R;
-    bool Kanji = false;
-    for (size_t I = 0; I < S.size();) {
-        const uint8_t C = static_cast<uint8_t>(S[I]);
-        if (C <= 0x7F) {
-            if (Kanji)
-                R += EscRoman;
-            Kanji = false;
-            R += S[I++];
-            continue;
-        }
-        if (!Kanji)
-            R += EscKanji;
-        Kanji = true;
-        if (C >= 0xA1 && C <= 0xDF) {
-            R += SjisKanaToJis(S, I);
-        } else if (I + 1 < S.size()) {
-            R += SjisPairToJis(C, static_cast<uint8_t>(S[I + 1]));
-            I += 2;
-        } else {
-            R += S[I++];
-        }
-    }
-    return R;
-}
-
-// The scan's rules without any skip.
-TJapaneseCode PlainDetectCode(const std::string& S) {
-    const size_t L = S.size();
-    auto At = [&](size_t I) -> uint8_t { return I < L ? static_cast<uint8_t>(S[I]) : 0; };
-    auto In = [](uint8_t C, int Lo, int Hi) { return C >= Lo && C <= Hi; };
-    for (size_t I = 0; I < BinaryCheckSize && I + 1 < L; ++I)
-        if (At(I) < 0x08 || At(I) == 0xFF)
-            return jcBinary;
-    TJapaneseCode R = 0;
-    for (size_t I = 0; (R == 0 || R == 6) && I + 1 < L; ++I) {
-        const uint8_t C = At(I);
-        uint8_t D;
-        if (C == 0x1B) {
-            if (At(++I) == 0x24) {
-                D = At(++I);
-                R = D == 0x42 ? 2 : D == 0x40 ? 3 : R;
-            }
-        } else if (C < 0x08 || C == 0xFF) {
-            R = 1;
-        } else if (C <= 0x7F || C == 0x80 || C == 0xA0) {
-        } else if (In(C, 0x81, 0x8D) || In(C, 0x8F, 0x9F)) {
-            R = 5;
-        } else if (C == 0x8E) {
-            D = At(++I);
-            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0) || In(D, 0xE0, 0xFC)) ? 5 : In(D, 0xA1, 0xDF) ? 6 : R;
-        } else if (In(C, 0xA1, 0xDF)) {
-            D = At(++I);
-            if (In(D, 0xF0, 0xFE))
-                R = 4;
-            else if (In(D, 0xA1, 0xDF))
-                R = 6;
-            else if (In(D, 0xE0, 0xEF)) {
-                R = 6;
-                while (D >= 0x40 && I < L && R == 6) {
-                    R = (In(D, 0x81, 0x8D) || In(D, 0x8F, 0x9C)) ? 5 : (D == 0xFD || D == 0xFE) ? 4 : R;
-                    D = At(++I);
-                }
-            } else if (D <= 0x9F)
-                R = 5;
-        } else if (In(C, 0xF0, 0xFE)) {
-            R = 4;
-        } else {  // 0xE0-0xEF
-            D = At(++I);
-            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0)) ? 5 : (D == 0xFD || D == 0xFE) ? 4 : In(D, 0xA1, 0xFC) ? 6 : R;
-        }
-    }
-    return R;
-}
+// The plain versions, one character at a time, come from
+// tests/textprep/JconvertOracle.h, which owes nothing to the library.
 
 // Random texts made of runs (1 to 40 repeats) of a few telling pieces, so
 // that long pair runs, their ends and every alignment occur.
@@ -474,6 +399,23 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, FastPaths,
                                          TJconvertPath::Avx512),
                          PathName);
 
+// The FastPaths cases skip the paths this processor lacks; this one says
+// which ran and which did not, in the test's output and its XML report.
+TEST(JconvertPaths, TellWhichPathsThisProcessorTests) {
+    std::string Ran, Skipped;
+    for (const auto P : {TJconvertPath::Scalar, TJconvertPath::Sse2, TJconvertPath::Ssse3, TJconvertPath::Avx512}) {
+        std::string& List = P <= JconvertWidestPath() ? Ran : Skipped;
+        List += (List.empty() ? "" : " ") + PathName(testing::TestParamInfo<TJconvertPath>(P, 0));
+    }
+    RecordProperty("paths_tested", Ran);
+    RecordProperty("paths_skipped", Skipped);
+    std::printf("jconvert paths tested: %s; skipped (not in this processor): %s\n", Ran.c_str(),
+                Skipped.empty() ? "none" : Skipped.c_str());
+#if defined(__SSE2__)
+    EXPECT_GE(JconvertWidestPath(), TJconvertPath::Sse2) << "SSE2 is part of every x86-64 processor";
+#endif
+}
+
 TEST_P(FastPaths, MatchThePlainRulesOnRandomTexts) {
     std::mt19937 Rng(20261215);
     const int Count = RandomCount();
@@ -488,9 +430,12 @@ TEST_P(FastPaths, MatchThePlainRulesOnRandomTexts) {
         ASSERT_EQ(JisToSjis(T), PlainJisToSjis(T));
         ASSERT_EQ(JisToSjis("\x1B$B" + T), PlainJisToSjis("\x1B$B" + T));
         ASSERT_EQ(SjisToJis(T), PlainSjisToJis(T));
+        ASSERT_EQ(EucToJis(T), PlainEucToJis(T));
+        ASSERT_EQ(JisToEuc("\x1B$B" + T), PlainJisToEuc("\x1B$B" + T));
         // Well-formed JIS with a mode switch every few characters.
         const std::string Jis = PlainSjisToJis(T);
         ASSERT_EQ(JisToSjis(Jis), PlainJisToSjis(Jis));
+        ASSERT_EQ(JisToEuc(Jis), PlainJisToEuc(Jis));
     }
 }
 
@@ -518,12 +463,68 @@ TEST_P(FastPaths, HoldWhereAPieceStraddlesAWindowEnd) {
                 ASSERT_EQ(JisToSjis(T), PlainJisToSjis(T));
                 ASSERT_EQ(JisToSjis("\x1B$B" + T), PlainJisToSjis("\x1B$B" + T));
                 ASSERT_EQ(SjisToJis(T), PlainSjisToJis(T));
+                ASSERT_EQ(EucToJis(T), PlainEucToJis(T));
+                ASSERT_EQ(JisToEuc("\x1B$B" + T), PlainJisToEuc("\x1B$B" + T));
                 // The same text cut short inside the piece's neighbourhood.
                 const std::string Cut = T.substr(0, At + Piece.size() / 2 + 1);
                 ASSERT_EQ(SjisToEuc(Cut), PlainSjisToEuc(Cut));
                 ASSERT_EQ(EucToSjis(Cut), PlainEucToSjis(Cut));
                 ASSERT_EQ(JisToSjis(Cut), PlainJisToSjis(Cut));
                 ASSERT_EQ(SjisToJis(Cut), PlainSjisToJis(Cut));
+            }
+}
+
+// Every byte after each telling first byte, the two straddling the end of
+// a 16- or 64-byte window: as the last window's end (the pair carried out of
+// the window loop), inside a longer text (carried into the next window) and
+// just before or after the end. Filled with pairs, or with ASCII, so that
+// the mode differs across the end for the JIS writer.
+struct StraddleCase {
+    const char* Name;
+    std::string (*Fn)(std::string_view);
+    std::string (*Plain)(const std::string&);
+    std::string Head, Fill;  // Head: what starts the mode that Fill keeps
+    std::vector<uint8_t> Firsts;
+};
+
+const std::vector<uint8_t> kSjisFirsts = {0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xEF, 0xF0, 0xFC, 0xFF};
+const std::vector<uint8_t> kSjisAndKana = {0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xFC, 0xFF, 0xA1, 0xB1, 0xB3, 0xB6, 0xC4, 0xCA, 0xCE, 0xDE, 0xDF};
+const std::vector<uint8_t> kEucFirsts = {0x81, 0x8E, 0x8F, 0xA1, 0xDF, 0xFE};
+const std::vector<uint8_t> kJisFirsts = {0x0D, 0x1B, 0x21, 0x24, 0x5E, 0x5F, 0x60, 0x7E, 0x80, 0xFF};
+
+const StraddleCase kStraddleCases[] = {
+    {"SjisToEuc", SjisToEuc, PlainSjisToEuc, "", "\x82\xA0", kSjisFirsts},
+    {"SjisToEuc after ASCII", SjisToEuc, PlainSjisToEuc, "", "a", kSjisFirsts},
+    {"EucToSjis", EucToSjis, PlainEucToSjis, "", "\xA4\xA2", kEucFirsts},
+    {"EucToSjis after ASCII", EucToSjis, PlainEucToSjis, "", "a", kEucFirsts},
+    {"SjisToJis", SjisToJis, PlainSjisToJis, "", "\x82\xA0", kSjisAndKana},
+    {"SjisToJis after ASCII", SjisToJis, PlainSjisToJis, "", "a", kSjisAndKana},
+    {"EucToJis", EucToJis, PlainEucToJis, "", "\xA4\xA2", kEucFirsts},
+    {"JisToSjis", JisToSjis, PlainJisToSjis, "\x1B$B", "\x24\x22", kJisFirsts},
+    {"JisToSjis after Roman", JisToSjis, PlainJisToSjis, "", "a", kJisFirsts},
+    {"JisToEuc", JisToEuc, PlainJisToEuc, "\x1B$B", "\x24\x22", kJisFirsts},
+};
+
+TEST_P(FastPaths, CarryACharacterAcrossEveryWindowEnd) {
+    for (const auto& C : kStraddleCases)
+        for (const size_t At : {15, 62, 63, 64, 127})
+            for (const size_t After : {0, 1, 70}) {
+                // Head and Fill placed so that a character starts at At.
+                std::string Before((At - C.Head.size()) % C.Fill.size(), 'a');
+                Before += C.Head;
+                while (Before.size() < At)
+                    Before += C.Fill;
+                std::string Rest;
+                while (Rest.size() < After)
+                    Rest += C.Fill;
+                for (const uint8_t First : C.Firsts)
+                    for (unsigned Second = 0; Second < 256; ++Second) {
+                        const std::string T = Before + static_cast<char>(First) + static_cast<char>(Second) + Rest;
+                        const std::string Got = C.Fn(T), Want = C.Plain(T);
+                        if (Got != Want)
+                            FAIL() << C.Name << " at " << At << ", " << After << " after: " << Hex(T) << "\n  gives "
+                                   << Hex(Got) << "\n  not  " << Hex(Want);
+                    }
             }
 }
 
@@ -581,6 +582,8 @@ TEST_P(FastPaths, HoldAcrossBlockBoundariesOfLongTexts) {
     EXPECT_EQ(EucToSjis(T), PlainEucToSjis(T));
     EXPECT_EQ(JisToSjis(T), PlainJisToSjis(T));
     EXPECT_EQ(SjisToJis(T), PlainSjisToJis(T));
+    EXPECT_EQ(EucToJis(T), PlainEucToJis(T));
+    EXPECT_EQ(JisToEuc(Jis), PlainJisToEuc(Jis));
     EXPECT_EQ(DetectCode(T), PlainDetectCode(T));
 }
 
