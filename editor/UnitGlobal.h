@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "palmout/MakeDoc.h"
 #include "platform/FilePath.h"
 
 class TUserData;
@@ -50,6 +51,8 @@ extern TUserData* UserData;
 extern recProxy ProxySettings;
 extern bool CompressDoc;    // compress the text records of a DOC database
 extern bool IncludeBinary;  // keep control bytes and CR LF in a DOC database
+// CompressDoc and IncludeBinary as the DOC writer takes them.
+TDocOptions DocOptions();
 extern TFixedTexts FixedTexts;
 // The program's command-line arguments after its own name, Shift-JIS; the
 // program entry fills it before the forms are created.

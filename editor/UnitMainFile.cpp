@@ -24,6 +24,7 @@
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
+#include "palmout/DocDelivery.h"
 #include "palmout/MakeDoc.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
@@ -32,7 +33,8 @@
 
 namespace Quillet {
 
-std::function<int(TStream&, TStream&, const std::string&, bool, bool)> TFormMainQuillet::DocWriter = MakeDocFile;
+std::function<bool(const std::string&, const std::string&, const TDocOptions&, std::string&)>
+    TFormMainQuillet::DocWriter = BuildDocImage;
 
 namespace {
 
@@ -247,14 +249,12 @@ bool TFormMainQuillet::SaveDocDatabase(const std::string& FileName, const std::s
     CompressDoc = FormName->CheckBoxCompress.Checked();
     IncludeBinary = FormName->CheckBoxBinary.Checked();
 
-    TMemoryStream Source;
-    Source.WriteBuffer(Text);
-    TMemoryStream Image;
-    if (DocWriter(Source, Image, FormName->EditStryName.Text(), CompressDoc, IncludeBinary) != 0) {
+    std::string Image;
+    if (!DocWriter(Text, FormName->EditStryName.Text(), DocOptions(), Image)) {
         ErrorBox(MsgDocNotBuilt.Text, MsgDocNotBuilt.Caption);
         return false;
     }
-    SaveBytesToFile(FileName, Image.Bytes());
+    SaveBytesToFile(FileName, Image);
     return true;
 }
 
