@@ -119,7 +119,7 @@ private:
 // Picture below 0 makes a separator; a button without a Handler has no
 // click of its own.
 template <class TOwner>
-struct TToolButtonSpec {
+struct TToolButtonDef {
     TToolButton TOwner::*Button;
     const char* Name;
     int Picture;
@@ -127,11 +127,11 @@ struct TToolButtonSpec {
     void (TOwner::*Handler)(TObject*);
 };
 
-// Names and appends Owner's buttons to Bar in the order of Specs, each
+// Names and appends Owner's buttons to Bar in the order of Defs, each
 // with its picture, hint and click handler.
 template <class TOwner, size_t N>
-void AddToolButtons(TToolBar& Bar, TOwner& Owner, const TToolButtonSpec<TOwner> (&Specs)[N]) {
-    for (const TToolButtonSpec<TOwner>& S : Specs) {
+void AddToolButtons(TToolBar& Bar, TOwner& Owner, const TToolButtonDef<TOwner> (&Defs)[N]) {
+    for (const TToolButtonDef<TOwner>& S : Defs) {
         TToolButton& Button = Owner.*S.Button;
         Button.SetName(S.Name);
         if (S.Picture < 0) {
