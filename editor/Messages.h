@@ -3,7 +3,7 @@
 // each entry is the one the editor's documentation uses (there is no 7).
 //
 // Entry points: the TMessage constants below. Pure data. The bytes are
-// checked against their readable text in tests/editor/MessagesTest.cpp.
+// checked against their readable text in tests/editor/base/MessagesTest.cpp.
 #pragma once
 
 namespace Quillet {
