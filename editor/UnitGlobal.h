@@ -65,7 +65,7 @@ void ResetGlobals();
 // The program's own files (".INI", ".HLP", ".DFF") are found with
 // ProgramFileWithExt and ProgramDir of platform/FilePath.h.
 
-// Attribute bits of a directory search, as the class library numbers them.
+// Attribute bits of a directory search (FindFileName's Attr).
 // Here a name that starts with "." is hidden; there are no system files
 // other than devices, pipes and sockets.
 enum : int { faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faDirectory = 0x10, faArchive = 0x20 };

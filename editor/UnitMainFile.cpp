@@ -74,7 +74,7 @@ const char* SaveExtOf(int FilterIndex) {
 }
 
 // FileName made absolute against the current folder, with "." and ".."
-// components resolved by name (as the class library's ExpandFileName).
+// components resolved by name (no symbolic link is followed).
 std::string ExpandFileName(const std::string& FileName) {
     std::string Path = FileName;
     if (Path.empty() || Path[0] != '/') {

@@ -151,9 +151,8 @@ void TFormView::BuildButtons() {
     ButtonClose.SetCancel(true);
 }
 
-// The platform's editor takes text of any length, so there is no limit to
-// raise here (the class library's control stopped at 64 KiB unless told
-// otherwise, which is why this handler exists).
+// The platform's editor takes text of any length, so FormCreate has no
+// limit to raise and does nothing.
 void TFormView::FormCreate(TObject*) {}
 
 void TFormView::FormShow(TObject*) {

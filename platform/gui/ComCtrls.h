@@ -1,4 +1,4 @@
-// The class library's common controls: image list, tool bar with its
+// Our common controls: image list, tool bar with its
 // buttons, status bar with panels, the rich edit in plain-text mode and
 // the hot-key edit.
 //
@@ -190,8 +190,8 @@ public:
     // The whole text, line breaks as CR LF, nothing added after the last line.
     std::string Text() const;
     // Replaces the whole text; clears the undo history and the modified
-    // flag. A 0 byte is kept like any other (the class library's control
-    // would cut the text there and lose the rest).
+    // flag. A 0 byte is kept like any other (cutting the text there would
+    // lose the rest).
     void SetText(const std::string& V);
     void Clear() { SetText(std::string()); }
     // Streams the text: LoadFromStream reads from the stream's position to
@@ -273,7 +273,7 @@ private:
 };
 
 // Classes of key combinations a hot-key edit can refuse, by the modifiers
-// held with the key (the class library's THKInvalidKeys).
+// held with the key (a set of them is THKInvalidKeys).
 enum THKInvalidKey : int {
     hcNone = 1, hcShift = 2, hcCtrl = 4, hcAlt = 8, hcShiftCtrl = 16, hcShiftAlt = 32, hcCtrlAlt = 64,
     hcShiftCtrlAlt = 128
