@@ -47,13 +47,6 @@ endfunction()
 # text libraries.
 function(quillet_text_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT L_SOURCES)
-    # A folder whose sources have not landed yet.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE quillet_sanitize platform_core ${L_DEPS})
-    return()
-  endif()
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC quillet_sanitize platform_core ${L_DEPS} PRIVATE quillet_warnings)

@@ -98,7 +98,7 @@ public:
 
     // The end of loading the owner: a list read as active opens now.
     // BeginLoading marks the component as being loaded (setters store
-    // only), as the class library does while it reads a form.
+    // only), while the form that owns it is still being built.
     void BeginLoading() { FLoading = true; }
     void Loaded();
 

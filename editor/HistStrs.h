@@ -1,5 +1,5 @@
 // HistStrs: the one message of the recent-file list component, the string
-// resource 32768 of the class library's resource table.
+// resource 32768 of the program's string table.
 //
 // Entry point: sHistNoTarget. Covered by tests/editor/HistMenuTest.cpp.
 #pragma once

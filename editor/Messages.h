@@ -1,9 +1,9 @@
 // The editor's numbered message boxes: text and caption of each, byte for
-// byte in Shift-JIS. Other units name a box by its constant; the number in
-// each entry is the one the editor's documentation uses (there is no 7).
+// byte in Shift-JIS. Other units name a box by its constant; each entry
+// keeps its fixed number (7 is not used).
 //
 // Entry points: the TMessage constants below. Pure data. The bytes are
-// checked against their readable text in tests/editor/MessagesTest.cpp.
+// checked against their readable text in tests/editor/base/MessagesTest.cpp.
 #pragma once
 
 namespace Quillet {

@@ -44,7 +44,7 @@ int RunQuillet(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) CommandLine.push_back(FromNativeFileName(argv[i]));
     // Each form is created once and lives until the loop ends. The main
     // window comes first: its settings load runs before the other forms'
-    // creation. The dialogs join here as their units arrive.
+    // creation.
     App.CreateForm(FormMainQuillet);
     App.CreateForm(FormSetting);
     App.CreateForm(FormName);

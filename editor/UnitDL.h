@@ -59,7 +59,7 @@ public:
     void HttpCli1DocData(TObject* Sender);
     void HttpCli1DocEnd(TObject* Sender);
 
-    // Hides the window and runs FormHide (the class library's OnHide).
+    // Hides the window and runs FormHide (its OnHide).
     void Hide();
 
 private:

@@ -25,6 +25,8 @@ std::string& TFixedTexts::operator[](int N) {
 
 const std::string& TFixedTexts::operator[](int N) const { return const_cast<TFixedTexts&>(*this)[N]; }
 
+TDocOptions DocOptions() { return TDocOptions{CompressDoc, IncludeBinary}; }
+
 void ResetGlobals() {
     BookmarkMark.clear();
     InitDir.clear();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "palmout/MakeDoc.h"
 #include "platform/FilePath.h"
 
 class TUserData;
@@ -50,6 +51,8 @@ extern TUserData* UserData;
 extern recProxy ProxySettings;
 extern bool CompressDoc;    // compress the text records of a DOC database
 extern bool IncludeBinary;  // keep control bytes and CR LF in a DOC database
+// CompressDoc and IncludeBinary as the DOC writer takes them.
+TDocOptions DocOptions();
 extern TFixedTexts FixedTexts;
 // The program's command-line arguments after its own name, Shift-JIS; the
 // program entry fills it before the forms are created.
@@ -62,7 +65,7 @@ void ResetGlobals();
 // The program's own files (".INI", ".HLP", ".DFF") are found with
 // ProgramFileWithExt and ProgramDir of platform/FilePath.h.
 
-// Attribute bits of a directory search, as the class library numbers them.
+// Attribute bits of a directory search (FindFileName's Attr).
 // Here a name that starts with "." is hidden; there are no system files
 // other than devices, pipes and sockets.
 enum : int { faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faDirectory = 0x10, faArchive = 0x20 };

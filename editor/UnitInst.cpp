@@ -1,18 +1,12 @@
 // The install dialog's design and handlers.
 #include "editor/UnitInst.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitUser.h"
-#include "palmout/AutoInst.h"
-#include "palmout/MakeDoc.h"
+#include "palmout/DocDelivery.h"
 #include "platform/Classes.h"
-#include "platform/FileName.h"
-#include "platform/TempFolder.h"
 #include "textprep/jString.h"
 
 namespace Quillet {
@@ -31,12 +25,6 @@ constexpr char kDocNotBuilt[] =
 constexpr char kNotQueued[] =
     "Palm Desktop\x82\xAA\xCC\xA7\xB2\xD9\x82\xF0\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82"
     "\xB5\x82\xBD\x81" "B\r\n\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-
-// Removes a file; a missing one is no failure and nothing is raised.
-void RemoveFileQuietly(const std::string& FileName) {
-    std::error_code Ec;
-    std::filesystem::remove(ToNativeFileName(FileName), Ec);
-}
 
 }  // namespace
 
@@ -131,9 +119,13 @@ void TFormInst::ButtonInstClick(TObject*) {
         TBusyGuard Busy(*this);
         CompressDoc = CheckBoxCompress.Checked();
         IncludeBinary = CheckBoxBinary.Checked();
-        std::string Image;
-        Built = BuildImage(Image);
-        if (Built) Queued = QueueImage(Index, Name, Image);
+        TMemoryStream Source;
+        if (FormMainQuillet) FormMainQuillet->RichEditMain.SaveToStream(Source);
+        // The private folder keeps the chosen name (the older copy in the
+        // install folder is found by it); folder and file go with this scope.
+        TDocDelivery Delivery(Name, "quillet");
+        Built = Delivery.Build(Source.Bytes(), EditTitle.Text(), DocOptions());
+        if (Built) Queued = Delivery.QueueFor(*UserData, Index);
     }
     // A failure is told and the dialog stays, with everything as typed.
     if (!Built || !Queued) {
@@ -141,29 +133,6 @@ void TFormInst::ButtonInstClick(TObject*) {
         return;
     }
     SetModalResult(mrOk);
-}
-
-bool TFormInst::BuildImage(std::string& Image) {
-    TMemoryStream Source, Dst;
-    if (FormMainQuillet) FormMainQuillet->RichEditMain.SaveToStream(Source);
-    Source.SetPosition(0);
-    if (MakeDocFile(Source, Dst, EditTitle.Text(), CompressDoc, IncludeBinary) != 0) return false;
-    Image = Dst.Bytes();
-    return true;
-}
-
-bool TFormInst::QueueImage(int Index, const std::string& FileName, const std::string& Image) {
-    // The private folder keeps the chosen name (the older copy in the
-    // install folder is found by it) without touching a file of that name
-    // anywhere else; it goes, with the file, when this scope ends.
-    TTempFolder Temp;
-    const std::string TempFile = Temp.FileName(FileName);
-    SaveBytesToFile(TempFile, Image);
-    const std::string Folder = InstallFolderOf(Index);
-    if (!Folder.empty()) RemoveFileQuietly(Folder + "/" + FileName);
-    const bool Queued = UserData->InstallFile(Index, TempFile);
-    RemoveFileQuietly(TempFile);
-    return Queued;
 }
 
 void TFormInst::Button2Click(TObject*) { SetModalResult(mrCancel); }

@@ -8,10 +8,11 @@
 // showing sets from CompressDoc and IncludeBinary. ButtonInstClick stores
 // the check boxes into those two variables before it builds.
 //
-// The database is written under the chosen name into a private temporary
-// folder (platform/TempFolder.h), so a file of that name beside the
-// program is never touched, then handed to the bridge, whose copy lands
-// in <core>/<user folder>/Install/. An older copy there is deleted first.
+// The database goes the way palmout/DocDelivery.h hands it over: written
+// under the chosen name into a private temporary folder, so a file of that
+// name beside the program is never touched, then handed to the bridge,
+// whose copy lands in the user's install folder. An older copy there is
+// deleted first.
 //
 // Failure: a name holding a folder separator or a "." gets its message and
 // the dialog stays; so does a database the writer could not build or the
@@ -52,14 +53,6 @@ public:
     // Checks the name, builds, queues; closes with mrOk when queued.
     void ButtonInstClick(TObject* Sender);
     void Button2Click(TObject* Sender);  // closes with mrCancel
-
-private:
-    // Steps of ButtonInstClick: builds the database image of the editor's
-    // text, true when the writer succeeded.
-    bool BuildImage(std::string& Image);
-    // Writes Image under FileName into a private folder and queues it for
-    // user Index; true when the Palm Desktop took it.
-    bool QueueImage(int Index, const std::string& FileName, const std::string& Image);
 };
 
 extern TFormInst* FormInst;

@@ -37,6 +37,7 @@
 #include "regex/AWKStr.h"
 
 class TUserData;
+struct TDocOptions;
 
 namespace Quillet {
 
@@ -96,10 +97,10 @@ public:
     // line ends survive an unedited save), otherwise the editor's text with
     // CR LF line ends.
     std::string DocumentBytes() const;
-    // The DOC writer the Save command calls (MakeDocFile); tests put a
-    // failing one in.
-    static std::function<int(TStream& Src, TStream& Dst, const std::string& Name, bool Compress,
-                             bool IncludeBinary)>
+    // The DOC writer the Save command calls (BuildDocImage of
+    // palmout/DocDelivery.h); tests put a failing one in.
+    static std::function<bool(const std::string& Text, const std::string& Name, const TDocOptions& Options,
+                              std::string& Image)>
         DocWriter;
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);

@@ -9,7 +9,7 @@ namespace {
 using THandler = void (TFormMainQuillet::*)(TObject*);
 
 // One menu item of the design: a caption of "-" is a separator.
-struct TItemSpec {
+struct TItemDef {
     TMenuItem TFormMainQuillet::*Item;
     const char* Name;
     const char* Caption;
@@ -22,7 +22,7 @@ constexpr TShortCut Ctrl(char Key) { return static_cast<TShortCut>(scCtrl | stat
 using F = TFormMainQuillet;
 
 // ﾌｧｲﾙ(&F)
-constexpr TItemSpec kFileMenu[] = {
+constexpr TItemDef kFileMenu[] = {
     {&F::MenuNew, "MenuNew", "\x90V\x8BK\x8D\xEC\x90\xAC(&N)", Ctrl('N'), &F::MenuNewClick},  // 新規作成(&N)
     {&F::MenuOpen, "MenuOpen", "\x8AJ\x82\xAD(&O)...", Ctrl('O'), &F::MenuOpenClick},         // 開く(&O)...
     {&F::URLU1, "URLU1", "URL\x82\xA9\x82\xE7\x8AJ\x82\xAD(&U)...", 0, &F::URLU1Click},       // URLから開く(&U)...
@@ -39,7 +39,7 @@ constexpr TItemSpec kFileMenu[] = {
 };
 
 // 編集(&E)
-constexpr TItemSpec kEditMenu[] = {
+constexpr TItemDef kEditMenu[] = {
     {&F::MenuUndo, "MenuUndo", "\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&U)", Ctrl('Z'), &F::MenuUndoClick},  // 元に戻す(&U)
     {&F::EditN1, "EditN1", "-", 0, nullptr},
     {&F::EditCut, "EditCut", "\xB6\xAF\xC4(&T)", Ctrl('X'), &F::EditCutClick},            // ｶｯﾄ(&T)
@@ -55,21 +55,21 @@ constexpr TItemSpec kEditMenu[] = {
 };
 
 // 検索(&S)
-constexpr TItemSpec kFindMenu[] = {
+constexpr TItemDef kFindMenu[] = {
     {&F::FindFind, "FindFind", "\x8C\x9F\x8D\xF5(&F)...", Ctrl('F'), &F::FindFindClick},      // 検索(&F)...
     {&F::FindReplace, "FindReplace", "\x92u\x8A\xB7(&R)...", Ctrl('R'), &F::FindReplaceClick},  // 置換(&R)...
     {&F::FindNext, "FindNext", "\x8E\x9F\x82\xF0\x8C\x9F\x8D\xF5(&N)", VK_F3, &F::FindNextClick},  // 次を検索(&N)
 };
 
 // ﾍﾙﾌﾟ(&H)
-constexpr TItemSpec kHelpMenu[] = {
+constexpr TItemDef kHelpMenu[] = {
     {&F::MenuHelpContents, "MenuHelpContents", "\x96\xDA\x8E\x9F(&C)", 0, &F::MenuHelpContentsClick},  // 目次(&C)
     {&F::HelpAbout, "HelpAbout", "\xCA\xDE\xB0\xBC\xDE\xAE\xDD\x8F\xEE\x95\xF1(&A)...", 0,             // ﾊﾞｰｼﾞｮﾝ情報(&A)...
      &F::HelpAboutClick},
 };
 
 // The editor's context menu: the same commands as the Edit menu.
-constexpr TItemSpec kPopupEdit[] = {
+constexpr TItemDef kPopupEdit[] = {
     {&F::PopupUndo, "PopupUndo", "\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&U)", 0, &F::MenuUndoClick},  // 元に戻す(&U)
     {&F::N1, "N1", "-", 0, nullptr},
     {&F::PopupCut, "PopupCut", "\xB6\xAF\xC4(&T)", 0, &F::EditCutClick},            // ｶｯﾄ(&T)
@@ -78,7 +78,7 @@ constexpr TItemSpec kPopupEdit[] = {
 };
 
 // One tool button of the design; Picture -1 is a separator.
-constexpr TToolButtonSpec<TFormMainQuillet> kToolButtons[] = {
+constexpr TToolButtonDef<TFormMainQuillet> kToolButtons[] = {
     {&F::ToolButton1, "ToolButton1", -1, "", nullptr},
     {&F::ToolButtonOpen, "ToolButtonOpen", 0, "\xCC\xA7\xB2\xD9\x82\xF0\x8AJ\x82\xAD", &F::MenuOpenClick},  // ﾌｧｲﾙを開く
     {&F::ToolButtonClose, "ToolButtonClose", 1, "\xCC\xA7\xB2\xD9\x82\xF0\x95\xDB\x91\xB6\x82\xB7\x82\xE9",  // ﾌｧｲﾙを保存する
@@ -113,8 +113,8 @@ constexpr char kSaveFilter[] = QUILLET_DOC_FILTERS;
 #undef QUILLET_DOC_FILTERS
 
 template <size_t N>
-void AddItems(F& Form, TMenuItem& Parent, const TItemSpec (&Specs)[N]) {
-    for (const TItemSpec& S : Specs) {
+void AddItems(F& Form, TMenuItem& Parent, const TItemDef (&Defs)[N]) {
+    for (const TItemDef& S : Defs) {
         TMenuItem& Item = Form.*S.Item;
         Item.SetName(S.Name);
         Item.SetCaption(S.Caption);

@@ -25,6 +25,7 @@
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
+#include "palmout/DocDelivery.h"
 #include "palmout/MakeDoc.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
@@ -33,7 +34,8 @@
 
 namespace Quillet {
 
-std::function<int(TStream&, TStream&, const std::string&, bool, bool)> TFormMainQuillet::DocWriter = MakeDocFile;
+std::function<bool(const std::string&, const std::string&, const TDocOptions&, std::string&)>
+    TFormMainQuillet::DocWriter = BuildDocImage;
 
 namespace {
 
@@ -73,7 +75,7 @@ const char* SaveExtOf(int FilterIndex) {
 }
 
 // FileName made absolute against the current folder, with "." and ".."
-// components resolved by name (as the class library's ExpandFileName).
+// components resolved by name (no symbolic link is followed).
 std::string ExpandFileName(const std::string& FileName) {
     std::string Path = FileName;
     if (Path.empty() || Path[0] != '/') {
@@ -258,14 +260,12 @@ bool TFormMainQuillet::SaveDocDatabase(const std::string& FileName, const std::s
     CompressDoc = FormName->CheckBoxCompress.Checked();
     IncludeBinary = FormName->CheckBoxBinary.Checked();
 
-    TMemoryStream Source;
-    Source.WriteBuffer(Text);
-    TMemoryStream Image;
-    if (DocWriter(Source, Image, FormName->EditStryName.Text(), CompressDoc, IncludeBinary) != 0) {
+    std::string Image;
+    if (!DocWriter(Text, FormName->EditStryName.Text(), DocOptions(), Image)) {
         ErrorBox(MsgDocNotBuilt.Text, MsgDocNotBuilt.Caption);
         return false;
     }
-    SaveBytesToFile(FileName, Image.Bytes());
+    SaveBytesToFile(FileName, Image);
     return true;
 }
 

@@ -41,7 +41,7 @@ void TFormMainQuillet::EditDayClick(TObject*) {
 
 // Rebuilt at every opening, so the captions show the time of that opening.
 // A format that cannot be applied gets no item. A caption of "-" alone
-// shows as a separator line, as the class library makes it.
+// shows as a separator line (TMenuItem makes it one).
 void TFormMainQuillet::PopupMenuTimePopup(TObject*) {
     while (!FTimeItems.empty()) FTimeItems.pop_back();  // the last one first
     FTimeTexts.clear();

@@ -6,6 +6,7 @@
 #include "editor/UnitInst.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitUser.h"
+#include "palmout/DocDelivery.h"
 #include "platform/gui/Shell.h"
 
 namespace Quillet {
@@ -54,8 +55,9 @@ void TFormMainQuillet::MenuOpenInstDirClick(TObject*) {
     if (FormUser->ShowModal() != mrOk) return;
     const int Index = FormUser->AutoInstallComboBox.ItemIndex();
     if (Index < 0) return;
-    const std::string Folder = InstallFolderOf(Index);
-    // A folder that does not exist is the desktop's matter: nothing opens.
+    // No trailing "/". A folder that does not exist is the desktop's
+    // matter: nothing opens.
+    const std::string Folder = InstallFolderOf(*UserData, Index);
     if (!Folder.empty()) OpenFolder(Folder);
 }
 

@@ -24,14 +24,6 @@ bool FillUserCombo(TComboBox& Combo) {
     return true;
 }
 
-std::string InstallFolderOf(int Index) {
-    if (!UserData) return std::string();
-    const std::string Folder = UserData->GetUserDirectory(Index);
-    if (Folder.empty() || Folder == "." || Folder == ".." || Folder.find('/') != std::string::npos)
-        return std::string();
-    return UserData->GetCorePath() + "/" + Folder + "/Install";
-}
-
 void DesignUserRow(TLabel& Label, TComboBox& Combo, int Width) {
     Label.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&U)");  // ﾕｰｻﾞ名(&U)
     Label.SetBounds(8, 8, 80, 12);

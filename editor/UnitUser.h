@@ -24,13 +24,6 @@ bool FillUserCombo(TComboBox& Combo);
 // drop-down list Width pixels wide, the label's access key focusing it.
 void DesignUserRow(TLabel& Label, TComboBox& Combo, int Width);
 
-// The install folder of user Index: the core folder, "/", the user's
-// folder name, "/Install" (no trailing "/"). Empty when there is no bridge
-// or the Palm Desktop gives no usable folder name (empty, ".", "..", or
-// one holding a "/"), so that nothing outside the core folder is opened
-// or deleted in a user's name.
-std::string InstallFolderOf(int Index);
-
 class TFormUser : public TForm {
 public:
     explicit TFormUser(TComponent* Owner);

@@ -110,10 +110,10 @@ bool TUserData::InstallFile(int Index, const std::string& FileName) const {
     return PltInstallFile(Name.c_str(), FileName.c_str()) == 0;
 }
 
-std::string TUserData::GetLastUserName() const {
+std::string TUserData::GetLastUserName() {
     return RegReadString(kRoot, kOtherRoot, "Pilot Desktop\\Preferences", "LastUserName", 33);
 }
 
-std::string TUserData::GetRegCorePath() const {
+std::string TUserData::GetRegCorePath() {
     return RegReadString(kRoot, kOtherRoot, "Pilot Desktop\\Core", "Path", 256);
 }

@@ -7,8 +7,7 @@
 //     for (int i = 0; i < UserData->GetUserCount(); ++i)
 //         List.Add(UserData->GetUserName(i));
 //     int Sel = UserData->GetLastUserIndex();     // -1: nobody to preselect
-//     std::string Inbox = UserData->GetCorePath() + "/" +
-//                         UserData->GetUserDirectory(Sel) + "/Install/";
+//     std::string Inbox = InstallFolderOf(*UserData, Sel);  // DocDelivery.h
 //     if (!UserData->InstallFile(Sel, "/full/path/NAME.PDB")) ...failed...
 //     UserData.reset();                           // with the main window
 // Every text is Shift-JIS; an index outside 0..GetUserCount()-1 (such as
@@ -72,9 +71,10 @@ public:
     bool InstallFile(int Index, const std::string& FileName) const;
 
     // Registry reads: the last HotSync user's name (33-byte buffer) and the
-    // registered core folder (256-byte buffer); empty when missing.
-    std::string GetLastUserName() const;
-    std::string GetRegCorePath() const;
+    // registered core folder (256-byte buffer); empty when missing. They
+    // need no object.
+    static std::string GetLastUserName();
+    static std::string GetRegCorePath();
 
 private:
     using TCmGetCorePath = int32_t (*)(char* Buffer, int32_t* Size);

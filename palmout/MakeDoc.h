@@ -170,6 +170,13 @@ std::string SubstrAt(const std::string& S, int A, int B);
 
 // ---- whole files ---------------------------------------------------------------
 
+// The options the programs' settings keep for the writer, as one value
+// (MakeDocFile takes them one by one).
+struct TDocOptions {
+    bool Compress = true;        // code the text records
+    bool IncludeBinary = false;  // keep control bytes and line ends as they are
+};
+
 // Writes the whole database image of Src's text (read from its start) to Dst,
 // which must be empty and at position 0; offsets count from Dst's start and
 // Dst is left at its end. At most 31 bytes of Name are kept. Compress codes

@@ -1,4 +1,4 @@
-// The class library's general classes: the object and component bases,
+// Our general classes: the object and component bases,
 // byte streams (memory and file) and the string list.
 //
 // Entry points: TObject, TComponent, TStream, TMemoryStream, TFileStream,

@@ -1,4 +1,4 @@
-// Dates and times as the class library formats them, for the Japanese
+// Dates and times as the programs format them, for the Japanese
 // locale: a broken-down date-time value and FormatDateTime with its format
 // codes (y m d a h n s z t c ampm am/pm a/p e g, quotes, separators).
 //

@@ -1,4 +1,4 @@
-// Creating folders, as the class library's ForceDirectories does.
+// Creating folders: ForceDirectories makes a path's missing folders.
 //
 // Entry point: ForceDirectories. Covered by tests/platform/RegistryTest.cpp
 // (the registry file's folder) and tests/palmdesktop/PalmDesktopTest.cpp.

@@ -9,7 +9,7 @@
 // ChangeFileExt, FileExists, DirectoryExists, ProgramFileName,
 // ProgramFileWithExt, ProgramDir. Pure
 // functions apart from the file-system tests. Covered by
-// tests/editor/FilePathTest.cpp.
+// tests/editor/base/FilePathTest.cpp.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The class library's INI file over a Windows profile file: Shift-JIS
+// TIniFile, the programs' settings file in Windows profile form: Shift-JIS
 // text, CR LF line ends, "[Section]" lines and "Key=Value" lines.
 //
 // Entry points: TIniFile, EIniFileException.

@@ -1,4 +1,4 @@
-// The class library's exception family. Every failure the system raises
+// Our exception family. Every failure the system raises
 // derives from Exception, whose message is the text the application's
 // default handler shows (Shift-JIS, as every text inside the programs).
 //

@@ -53,7 +53,7 @@ size_t FindByte(const char* B, size_t From, size_t To, char C) {
     return P ? static_cast<size_t>(static_cast<const char*>(P) - B) : To;
 }
 
-// Step 1: comments go. The opening's own dashes count for the closing, so
+// Comments go first, before any tag is looked at. The opening's own dashes count for the closing, so
 // "<!-->" and "<!--->" are whole comments; an unclosed one takes the rest.
 std::string RemoveComments(const std::string& S, TPumpGate& Gate) {
     const size_t L = S.size();
@@ -126,7 +126,7 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
     Buf.resize(W + (N - R));
 }
 
-// Step 5: decimal character references "&#" digits ";", as the pattern
+// After the named entities: decimal character references "&#" digits ";", as the pattern
 // &#[0-9]+; finds them: starting only at a character start, a lead byte
 // taking the byte after it along. Each one found is replaced by the low byte
 // of its code and that byte is read again, so it can complete a reference
@@ -227,7 +227,7 @@ std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
     return Buf;
 }
 
-// Step 6: lines split at CR LF, a lone CR or a lone LF, trimmed of bytes
+// After the references: lines split at CR LF, a lone CR or a lone LF, trimmed of bytes
 // 0x00-0x20 at both ends, joined with CR LF after every line. A line end
 // at the very end starts no further line.
 std::string TrimLines(const std::string& S, TPumpGate& Gate) {

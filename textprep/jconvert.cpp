@@ -703,10 +703,10 @@ inline bool AllNeutralAscii(uint64_t X) {
 
 }  // namespace
 
-// The scan follows the rules one by one; the skips (undecided pairs, ASCII,
-// the look-ahead's neutral bytes) only pass over stretches whose bytes the
-// rules would have read with no other effect than keeping r at 0 or making
-// it 6, and only where the whole stretch lies within the text and (for
+// The scan reads byte by byte through the branches below; the skips
+// (undecided pairs, ASCII, the look-ahead's neutral bytes) only pass over
+// stretches whose bytes the branches would have read with no other effect
+// than keeping the answer jcAscii or making it jcEucOrSjis, and only where the whole stretch lies within the text and (for
 // first bytes) before its last byte.
 TJapaneseCode DetectCode(std::string_view Text) {
     const u8* S = Bytes(Text);

@@ -9,6 +9,8 @@ bool CompressDoc = false;
 bool IncludeBinary = false;
 std::string HotKeyText;
 
+TDocOptions DocOptions() { return TDocOptions{CompressDoc, IncludeBinary}; }
+
 void ResetGlobals() {
     UserData = nullptr;
     InstallUserName.clear();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "palmout/MakeDoc.h"
 #include "platform/FilePath.h"
 
 class TUserData;
@@ -25,6 +26,8 @@ extern std::string InstallUserName;  // Shift-JIS; the user whose queue gets the
 extern int32_t DBNameType;
 extern bool CompressDoc;    // compress the text records
 extern bool IncludeBinary;  // keep control bytes in the text
+// CompressDoc and IncludeBinary as the DOC writer takes them.
+TDocOptions DocOptions();
 // The hot key as shortcut text ("Ctrl+Alt+D"); empty means none.
 extern std::string HotKeyText;
 

@@ -1,9 +1,9 @@
 #include "tray/UnitMain.h"
 
 #include "palmout/AutoInst.h"
+#include "palmout/DocDelivery.h"
 #include "platform/FilePath.h"
 #include "platform/IniFiles.h"
-#include "platform/Registry.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/FormStyle.h"
@@ -30,34 +30,6 @@ constexpr char kSecUser[] = "User";
 constexpr char kSecDB[] = "DB";
 constexpr char kSecDOC[] = "DOC";
 constexpr char kSecGlobal[] = "Global";
-
-// The Palm Desktop's folder: the value "Path" of this key, below
-// "Software\U.S. Robotics" and, failing that, "Software\Palm Computing"
-// (the roots the start-up test and the bridge accept).
-constexpr char kCoreKey[] = "Pilot Desktop\\Core";
-
-// The install folder's name below a user's folder. The Palm Desktop
-// spells it "INSTALL" or "Install"; on a case-sensitive file system the
-// one that exists is opened, "Install" (the stand-in's) when neither does.
-constexpr const char* kInstallFolderNames[] = {"Install", "INSTALL"};
-
-// The value Name of HKEY_CURRENT_USER\Path, whole however long; empty when
-// the key or the value is missing.
-std::string ReadRegString(const std::string& Path, const char* Name) {
-    HKEY Key = nullptr;
-    if (RegOpenKeyA(HKEY_CURRENT_USER, Path.c_str(), &Key) != ERROR_SUCCESS) return {};
-    std::string Buf(256, '\0');
-    uint32_t Size = static_cast<uint32_t>(Buf.size());
-    long R = RegQueryStringValueA(Key, Name, Buf.data(), &Size);
-    if (R == ERROR_MORE_DATA) {
-        Buf.assign(Size, '\0');
-        Size = static_cast<uint32_t>(Buf.size());
-        R = RegQueryStringValueA(Key, Name, Buf.data(), &Size);
-    }
-    RegCloseKey(Key);
-    if (R != ERROR_SUCCESS) return {};
-    return std::string(Buf.c_str());
-}
 
 }  // namespace
 
@@ -229,13 +201,7 @@ void TFormTarnwellMain::RegisterDocHotKey(TShortCut ShortCut) {
     if (Key != 0) RegisterHotKey(Handle(), DocHotKeyID, Modifiers, Key);
 }
 
-std::string TFormTarnwellMain::GetDesktopCorePath() {
-    for (const char* Root : {"Software\\U.S. Robotics", "Software\\Palm Computing"}) {
-        if (!RegKeyOpens((std::string(Root) + "\\" + kCoreKey).c_str())) continue;
-        return ReadRegString(std::string(Root) + "\\" + kCoreKey, "Path");
-    }
-    return {};
-}
+std::string TFormTarnwellMain::GetDesktopCorePath() { return TUserData::GetRegCorePath(); }
 
 void TFormTarnwellMain::WMHotKey(TMessage& Message) {
     if (Message.WParam == static_cast<uintptr_t>(DocHotKeyID)) TrayIconMainDblClick(this);
@@ -270,15 +236,9 @@ void TFormTarnwellMain::MenuInstDirClick(TObject*) {
         ShowMessage(kMsgNoInstallUser);
         return;
     }
-    const std::string Dir = UserData->GetUserDirectory(Index);
-    const std::string Base = GetDesktopCorePath() + "/" + Dir + "/";
-    std::string Folder = Base + kInstallFolderNames[0] + "/";
-    for (const char* Name : kInstallFolderNames)
-        if (DirectoryExists(Base + Name)) {
-            Folder = Base + Name + "/";
-            break;
-        }
-    OpenFolder(Folder);
+    const std::string Folder = InstallFolder(GetDesktopCorePath(), UserData->GetUserDirectory(Index));
+    // A folder name that would lead out of the core folder opens nothing.
+    if (!Folder.empty()) OpenFolder(Folder + "/");
 }
 
 void TFormTarnwellMain::TrayIconMainClick(TObject*) {

@@ -89,8 +89,9 @@ public:
     // Registers ShortCut as hot key DocHotKeyID on this window, replacing
     // the one in force. A refused key is not reported.
     void RegisterDocHotKey(TShortCut ShortCut);
-    // The Palm Desktop folder from the registry ("Software\U.S. Robotics"
-    // only), empty when absent.
+    // The Palm Desktop folder from the registry, as the bridge reads it
+    // ("Software\U.S. Robotics", else "Software\Palm Computing"); empty
+    // when absent.
     std::string GetDesktopCorePath();
     // WM_HOTKEY: identifier DocHotKeyID runs TrayIconMainDblClick.
     void WMHotKey(TMessage& Message);

@@ -2,14 +2,9 @@
 // stands on (UnitMainDoc.h).
 #include "tray/UnitMainDoc.h"
 
-#include <cstdio>
-
-#include "palmout/AutoInst.h"
-#include "palmout/MakeDoc.h"
+#include "palmout/DocDelivery.h"
 #include "platform/Classes.h"
-#include "platform/FileName.h"
 #include "platform/FilePath.h"
-#include "platform/TempFolder.h"
 #include "platform/Windows.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Dialogs.h"
@@ -39,19 +34,6 @@ int FindInstallUser(const std::string& Name) {
     for (int i = 0; i < Items.Count(); ++i)
         if (Items[i] == Name) return i;
     return -1;
-}
-
-// The user's install folder with its trailing "/", or empty when the
-// bridge cannot name it.
-std::string InstallFolderOf(int User) {
-    if (!UserData || User < 0) return std::string();
-    const std::string Folder = UserData->GetUserDirectory(User);
-    if (Folder.empty()) return std::string();
-    return UserData->GetCorePath() + "/" + Folder + "/Install/";
-}
-
-void RemoveFileIfThere(const std::string& Path) {
-    if (FileExists(Path)) std::remove(ToNativeFileName(Path).c_str());
 }
 
 }  // namespace
@@ -102,7 +84,8 @@ std::string DocTextOf(const std::string& ClipboardText) {
 // The command, in order: a showing name prompt means a run is asking
 // already; no text on the clipboard is told; the name by the scheme (the
 // prompt may cancel silently); a free name; the database built into a
-// private folder and queued from there; the folder goes on every way out.
+// private folder and queued from there (palmout/DocDelivery.h); the folder
+// goes on every way out.
 // The results of the writer and of the queueing are not looked at: the
 // ready message follows whenever a user was found.
 void TFormTarnwellMain::TrayIconMainDblClick(TObject*) {
@@ -121,36 +104,23 @@ void TFormTarnwellMain::TrayIconMainDblClick(TObject*) {
 
     const int User = FindInstallUser(InstallUserName);
     const std::string ProgramFolder = ProgramDir();
-    const std::string Inbox = InstallFolderOf(User);
+    const std::string Inbox = UserData && User >= 0 ? InstallFolderOf(*UserData, User) : std::string();
     Name = UniqueDocName(Name, [&](const std::string& Base) {
         const std::string File = Base + kDocFileExt;
-        return PathTaken(ProgramFolder + File) || (!Inbox.empty() && PathTaken(Inbox + File));
+        return PathTaken(ProgramFolder + File) || (!Inbox.empty() && PathTaken(Inbox + "/" + File));
     });
 
     const std::string Text = DocTextOf(Clipboard().AsText());
-    TTempFolder Folder("tarnwell");
-    const std::string FilePath = Folder.FileName(DocFileBaseName(Name) + kDocFileExt);
-    struct TRemoveAtEnd {
-        const std::string& Path;
-        ~TRemoveAtEnd() { RemoveFileIfThere(Path); }
-    } Cleanup{FilePath};
-    bool Built;
-    {
-        TMemoryStream Src, Dst;
-        Src.Write(Text.data(), static_cast<int64_t>(Text.size()));
-        Src.Seek(0, soBeginning);
-        Built = MakeDocFile(Src, Dst, Name, CompressDoc, IncludeBinary) == 0;
-        Dst.Seek(0, soBeginning);
-        if (Built) Dst.SaveToFile(FilePath);
-    }
-
+    // The file and its private folder go on every way out.
+    TDocDelivery Delivery(DocFileBaseName(Name) + kDocFileExt, "tarnwell");
+    const bool Built = Delivery.Build(Text, Name, DocOptions());
     if (User < 0) {
         ShowMessage(kMsgNoUser);
         return;
     }
     // A database that was not built, or that the Palm Desktop refused, is
     // not ready for the next HotSync: saying so would lose the text silently.
-    const bool Queued = Built && UserData && UserData->InstallFile(User, FilePath);
+    const bool Queued = Built && UserData && Delivery.QueueFor(*UserData, User);
     ShowMessage(Queued ? kMsgInstallReady : kMsgInstallFailed);
 }
 

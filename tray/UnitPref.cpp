@@ -47,12 +47,12 @@ TFormPref::TFormPref(TComponent* Owner)
     RadioGroupDBName.SetName("RadioGroupDBName");
     RadioGroupDBName.SetCaption("\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x96\xBC");  // ﾃﾞｰﾀﾍﾞｰｽ名
     RadioGroupDBName.SetBounds(8, 72, 243, 92);
-    struct TRadioSpec {
+    struct TRadioDef {
         TRadioButton& Button;
         const char* Name;
         const char* Caption;
     };
-    const TRadioSpec Radios[] = {
+    const TRadioDef Radios[] = {
         {RadioButtonNameType1, "RadioButtonNameType1",
          "20000226235959Tarnwell \x8C`\x8E\xAE"},  // 20000226235959Tarnwell 形式
         {RadioButtonNameType2, "RadioButtonNameType2", "20000226235959 \x8C`\x8E\xAE"},  // 20000226235959 形式
@@ -61,7 +61,7 @@ TFormPref::TFormPref(TComponent* Owner)
          "\x90q\x82\xCB\x82\xE9"},
     };
     int Top = 92;
-    for (const TRadioSpec& R : Radios) {
+    for (const TRadioDef& R : Radios) {
         R.Button.SetName(R.Name);
         R.Button.SetCaption(R.Caption);
         R.Button.SetBounds(20, Top, 225, 17);

@@ -20,7 +20,7 @@ using THandler = void (TFormView::*)(TObject*);
 using V = TFormView;
 
 // One tool button of the design; Picture -1 is a separator.
-constexpr TToolButtonSpec<TFormView> kToolButtons[] = {
+constexpr TToolButtonDef<TFormView> kToolButtons[] = {
     {&V::ToolButton1, "ToolButton1", -1, "", nullptr},
     {&V::ToolButtonUndo, "ToolButtonUndo", 2, "\x93\xE0\x97" "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7",  // 内容を元に戻す
      &V::ToolButtonUndoClick},
@@ -31,14 +31,14 @@ constexpr TToolButtonSpec<TFormView> kToolButtons[] = {
 };
 
 // One item of the context menu; a caption of "-" is a separator.
-struct TItemSpec {
+struct TItemDef {
     TMenuItem TFormView::*Item;
     const char* Name;
     const char* Caption;
     THandler Handler;
 };
 
-constexpr TItemSpec kPopupItems[] = {
+constexpr TItemDef kPopupItems[] = {
     {&V::PopupUndo, "PopupUndo", "\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&U)", &V::ToolButtonUndoClick},  // 元に戻す(&U)
     {&V::N1, "N1", "-", nullptr},
     {&V::PopupCut, "PopupCut", "\xB6\xAF\xC4(&T)", &V::ToolButtonCutClick},            // ｶｯﾄ(&T)
@@ -115,7 +115,7 @@ void TFormView::BuildToolBar() {
 
 void TFormView::BuildPopupMenu() {
     PopupMenuEdit.SetName("PopupMenuEdit");
-    for (const TItemSpec& S : kPopupItems) {
+    for (const TItemDef& S : kPopupItems) {
         TMenuItem& Item = this->*S.Item;
         Item.SetName(S.Name);
         Item.SetCaption(S.Caption);
@@ -128,19 +128,19 @@ void TFormView::BuildButtons() {
     PanelBottom.SetName("PanelBottom");
     PanelBottom.SetAlign(alBottom);
     PanelBottom.SetHeight(41);
-    struct TPushSpec {
+    struct TPushDef {
         TButton& Button;
         const char* Name;
         const char* Caption;
         int Left;
         THandler Handler;
     };
-    const TPushSpec Buttons[] = {
+    const TPushDef Buttons[] = {
         {ButtonCopy, "ButtonCopy", "\x8F" "C\x90\xB3", 104, &V::ButtonCopyClick},   // 修正
         {ButtonDoc, "ButtonDoc", "DOC\x89\xBB", 184, &V::ButtonDocClick},           // DOC化
         {ButtonClose, "ButtonClose", "\x95\xC2\x82\xB6\x82\xE9", 264, &V::ButtonCloseClick},  // 閉じる
     };
-    for (const TPushSpec& S : Buttons) {
+    for (const TPushDef& S : Buttons) {
         S.Button.SetName(S.Name);
         S.Button.SetParent(&PanelBottom);
         S.Button.SetCaption(S.Caption);
@@ -151,9 +151,8 @@ void TFormView::BuildButtons() {
     ButtonClose.SetCancel(true);
 }
 
-// The platform's editor takes text of any length, so there is no limit to
-// raise here (the class library's control stopped at 64 KiB unless told
-// otherwise, which is why this handler exists).
+// The platform's editor takes text of any length, so FormCreate has no
+// limit to raise and does nothing.
 void TFormView::FormCreate(TObject*) {}
 
 void TFormView::FormShow(TObject*) {

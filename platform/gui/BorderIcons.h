@@ -1,4 +1,4 @@
-// Which buttons a form's title bar offers, as the class library's
+// Which buttons a form's title bar offers, as the form's
 // BorderIcons set: the system menu (with the close box), minimize and
 // maximize. A form without biSystemMenu has no close box.
 //

@@ -1,4 +1,4 @@
-// The class library's common controls: image list, tool bar with its
+// Our common controls: image list, tool bar with its
 // buttons, status bar with panels, the rich edit in plain-text mode and
 // the hot-key edit.
 //
@@ -119,7 +119,7 @@ private:
 // Picture below 0 makes a separator; a button without a Handler has no
 // click of its own.
 template <class TOwner>
-struct TToolButtonSpec {
+struct TToolButtonDef {
     TToolButton TOwner::*Button;
     const char* Name;
     int Picture;
@@ -127,11 +127,11 @@ struct TToolButtonSpec {
     void (TOwner::*Handler)(TObject*);
 };
 
-// Names and appends Owner's buttons to Bar in the order of Specs, each
+// Names and appends Owner's buttons to Bar in the order of Defs, each
 // with its picture, hint and click handler.
 template <class TOwner, size_t N>
-void AddToolButtons(TToolBar& Bar, TOwner& Owner, const TToolButtonSpec<TOwner> (&Specs)[N]) {
-    for (const TToolButtonSpec<TOwner>& S : Specs) {
+void AddToolButtons(TToolBar& Bar, TOwner& Owner, const TToolButtonDef<TOwner> (&Defs)[N]) {
+    for (const TToolButtonDef<TOwner>& S : Defs) {
         TToolButton& Button = Owner.*S.Button;
         Button.SetName(S.Name);
         if (S.Picture < 0) {
@@ -190,8 +190,8 @@ public:
     // The whole text, line breaks as CR LF, nothing added after the last line.
     std::string Text() const;
     // Replaces the whole text; clears the undo history and the modified
-    // flag. A 0 byte is kept like any other (the class library's control
-    // would cut the text there and lose the rest).
+    // flag. A 0 byte is kept like any other (cutting the text there would
+    // lose the rest).
     void SetText(const std::string& V);
     void Clear() { SetText(std::string()); }
     // Streams the text: LoadFromStream reads from the stream's position to
@@ -273,7 +273,7 @@ private:
 };
 
 // Classes of key combinations a hot-key edit can refuse, by the modifiers
-// held with the key (the class library's THKInvalidKeys).
+// held with the key (a set of them is THKInvalidKeys).
 enum THKInvalidKey : int {
     hcNone = 1, hcShift = 2, hcCtrl = 4, hcAlt = 8, hcShiftCtrl = 16, hcShiftAlt = 32, hcCtrlAlt = 64,
     hcShiftCtrlAlt = 128

@@ -110,7 +110,7 @@ void TControl::SetVisible(bool V) {
 }
 
 // The control's own state: a control inside a disabled container stays
-// Enabled, as in the class library.
+// Enabled: this is the control's own flag, not whether it can be used now.
 bool TControl::Enabled() const { return FWidget && !FWidget->testAttribute(Qt::WA_ForceDisabled); }
 
 void TControl::SetEnabled(bool V) {
@@ -230,7 +230,7 @@ void TWinControl::RemoveChild(TControl* C) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
 }
 
-// The class library's order: top strips, bottom strips, left, right, then
+// The layout order: top strips, bottom strips, left, right, then
 // the client control takes the rest. Each strip keeps its own height
 // (or width); hidden controls take no room.
 void TWinControl::AlignControls() {

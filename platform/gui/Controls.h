@@ -1,10 +1,10 @@
-// The class library's control base over Qt widgets: colours, fonts, key
+// Our control base over Qt widgets: colours, fonts, key
 // codes and shift states, and TControl/TWinControl, which every visible
 // control of platform/gui derives from.
 //
 // Entry points: TControl (bounds, visibility, enabling, hint, font, colour,
 // focus, alignment, popup menu), TWinControl (a control that holds others,
-// laying out the aligned ones as the class library does), TFont, TColor,
+// laying out the aligned ones on every resize), TFont, TColor,
 // the VK_ key codes and TShiftState.
 //
 // Ownership: a control owns its Qt widget; the widget's Qt parent is the
@@ -26,7 +26,7 @@ class QColor;
 class TPopupMenu;
 class TWinControl;
 
-// Colours as the class library holds them: 0x00BBGGRR, or a system colour
+// Colours as the settings files store them: 0x00BBGGRR, or a system colour
 // (high bit set) that follows the desktop's palette.
 using TColor = int32_t;
 constexpr TColor clBlack = 0x000000;
@@ -42,13 +42,13 @@ constexpr TColor clDefault = static_cast<TColor>(0x20000000);
 enum TFontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = int;
 
-// The Shift-JIS character set number of the class library.
+// The Shift-JIS character set number a TFont carries.
 constexpr int SHIFTJIS_CHARSET = 128;
 constexpr int DEFAULT_CHARSET = 1;
 
 // A font description (a value, copied in and out of controls). Size is in
-// points; Height, when not 0, is the character height in pixels as the
-// class library gives it (negative) and takes precedence when applied.
+// points; Height, when not 0, is the character height in pixels, stored
+// negative, and takes precedence when applied.
 // The design font of the forms is "ＭＳ Ｐゴシック" 12 pixels high, which
 // shows as IPAPGothic (substituted at application start).
 struct TFont {
@@ -145,7 +145,7 @@ public:
     // True when this control holds the keyboard focus of its window.
     bool Focused() const;
 
-    // Tag, as the class library has it, free for the program's use.
+    // Tag, free for the program's use.
     int Tag = 0;
 
     // The underlying widget, for the platform layer and for tests; nullptr
@@ -177,8 +177,8 @@ private:
     friend class TWinControl;
 };
 
-// A control that holds others. Children with an alignment are laid out as
-// the class library does on every resize: alTop and alBottom take full
+// A control that holds others. Children with an alignment are laid out
+// on every resize: alTop and alBottom take full
 // width strips in the order they were aligned, then alLeft/alRight, and
 // alClient takes what is left.
 class TWinControl : public TControl {

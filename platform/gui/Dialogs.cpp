@@ -89,7 +89,7 @@ QString CaselessMask(const QString& Mask) {
     return Out;
 }
 
-// The class library's "Description|mask;mask|..." as Qt name filters.
+// Our filter text "Description|mask;mask|..." as Qt name filters.
 QStringList QtFilters(const std::string& Filter) {
     const QStringList Parts = ToQ(Filter).split(u'|');
     QStringList Out;

@@ -66,8 +66,8 @@ enum TOpenOption : int {
 };
 using TOpenOptions = int;
 
-// Filter: "Description|*.EXT|Description|*.A;*.B|..." as the class library
-// writes it; masks match without regard to letter case. FilterIndex counts
+// Filter: "Description|*.EXT|Description|*.A;*.B|...", pairs of a
+// description and its masks; masks match without regard to letter case. FilterIndex counts
 // from 1. FileName is a full path and InitialDir a folder (Shift-JIS;
 // names the code page cannot hold are kept usable through the file-name
 // map of platform/FileName.h). A name on disk that is no valid UTF-8 is

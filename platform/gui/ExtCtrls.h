@@ -1,4 +1,4 @@
-// The class library's extra controls: panel, image and timer.
+// Our extra controls: panel, image and timer.
 //
 // Entry points: TPanel, TImage, TTimer. Covered by tests/gui/StdCtrlsTest.cpp.
 #pragma once

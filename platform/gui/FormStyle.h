@@ -1,4 +1,4 @@
-// A form's style as the class library sets it: normal, or staying on top
+// A form's style: normal, or staying on top
 // of the other windows of the desktop.
 //
 // Entry points: SetFormStyle, FormStyleOf. TForm::SetBorderStyle rebuilds

@@ -1,5 +1,5 @@
 // The application object, the screen cursor, forms and the long-command
-// guard: the class library's Forms unit over Qt.
+// guard, over Qt.
 //
 // Entry points: TApplication and the global `Application` (title, idle
 // event, pending messages, the message loop, the default exception
@@ -25,7 +25,8 @@ class QApplication;
 class TMainMenu;
 class TButton;
 
-// Modal results and message-box answers, as the class library numbers them.
+// Modal results and message-box answers; ShowModal and the boxes answer
+// these numbers.
 enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 enum TCursor : int { crDefault = 0, crHourGlass = -11 };

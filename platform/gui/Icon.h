@@ -1,4 +1,4 @@
-// The class library's TIcon: one icon picture with a change event, and the
+// TIcon: one icon picture with a change event, and the
 // HICON handle the notification area takes.
 //
 // Entry points: TIcon. Covered by tests/tray/TrayIconTest.cpp.

@@ -1,4 +1,4 @@
-// Menus: the menu bar, menu items and popup menus of the class library
+// Menus: our menu bar, menu items and popup menus
 // over Qt actions, and the shortcut values with their text form.
 //
 // Entry points: TMenuItem, TMainMenu, TPopupMenu, ShortCut, ShortCutToText,
@@ -25,7 +25,7 @@ class QMenu;
 class QMenuBar;
 class TForm;
 
-// A shortcut as the class library stores it: the virtual-key code in the
+// A shortcut as TShortCut holds it: the virtual-key code in the
 // low byte, plus scShift, scCtrl and scAlt. 0 is none.
 using TShortCut = uint16_t;
 constexpr TShortCut scShift = 0x2000;
@@ -88,7 +88,7 @@ public:
     // The submenu's Qt menu, made on first use.
     QMenu* SubMenu();
 
-    // The class library's free notification: Fn runs at the start of this
+    // A free notification: Fn runs at the start of this
     // item's destruction, while it still sits in its menu. One entry per
     // Listener (a later call replaces it); a listener that dies first must
     // call RemoveFreeNotification.

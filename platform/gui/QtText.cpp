@@ -85,7 +85,7 @@ QPixmap LoadPixmap(const std::string& Path) {
 
 namespace {
 
-// System colours: the class library's index (low byte) to a palette role.
+// System colours: a TColor's system index (low byte) to a palette role.
 QColor SystemColor(TColor C) {
     const QPalette P = QGuiApplication::palette();
     switch (C & 0xFF) {

@@ -1,7 +1,8 @@
 // The desktop's shell: opening a folder in the file manager and showing
 // the program's help.
 //
-// Entry points: OpenFolder, ShowHelpFile. Covered by tests/gui/ShellTest.cpp.
+// Entry points: OpenFolder, ShowHelpFile. Covered by the Shell cases of
+// tests/gui/ClipbrdTest.cpp.
 #pragma once
 
 #include <functional>

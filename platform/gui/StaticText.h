@@ -1,4 +1,4 @@
-// TStaticText: the class library's static text, a one-caption control
+// TStaticText: a static text, a one-caption control
 // that, unlike TLabel, has a window of its own and so can carry a border
 // (single or sunken) around its caption. Font and background colour come
 // from TControl (SetFont, SetColor), which makes it fit for a sample of a

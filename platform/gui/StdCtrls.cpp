@@ -243,7 +243,7 @@ struct TComboBox::TItems : TStrings {
     }
     void Insert(int Index, const std::string& S) override {
         if (Index < 0 || Index > Count()) CheckIndex(Index, Count());
-        // A combo box picks its first item by itself; the class library's
+        // A Qt combo box picks its first item by itself; our TComboBox
         // stays without a selection until one is made.
         const int Before = Box()->currentIndex();
         const QString Text = Box()->currentText();

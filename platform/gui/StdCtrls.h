@@ -1,9 +1,9 @@
-// The class library's standard controls over Qt widgets: label, edit,
+// Our standard controls over Qt widgets: label, edit,
 // button, check box, radio button, combo box, list box, memo, group box.
 //
 // Every text is Shift-JIS; "&" in a caption marks the access key ("&&" is
 // a plain "&"). Events run inside the application's exception guard.
-// Programmatic changes fire the same events as the class library does
+// Programmatic changes fire the same events as the user's do
 // (SetChecked fires OnClick when the state changes, SetText fires OnChange).
 // Covered by tests/gui/StdCtrlsTest.cpp.
 #pragma once
@@ -15,7 +15,7 @@
 
 class TForm;
 
-// The item list of a combo box or list box (the class library's Items).
+// The item list of a combo box or list box (its Items).
 class TStrings {
 public:
     virtual ~TStrings() = default;

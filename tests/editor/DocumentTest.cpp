@@ -13,6 +13,7 @@
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "editor/UnitName.h"
+#include "palmout/DocDelivery.h"
 #include "palmout/MakeDoc.h"
 #include "platform/CP932.h"
 #include "platform/FileName.h"
@@ -85,7 +86,7 @@ protected:
     void TearDown() override {
         DialogSeam() = nullptr;
         TForm::ModalSeam = nullptr;
-        TFormMainQuillet::DocWriter = MakeDocFile;
+        TFormMainQuillet::DocWriter = BuildDocImage;
         TQuilletRun::TearDown();
     }
 
@@ -425,9 +426,10 @@ TEST_F(UnitMainFile, AFailedDocBuildKeepsTheOlderFileAndSaysSo) {
     WriteFile(Dir + "kept.PDB", "older");
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetSelText("new text");
-        TFormMainQuillet::DocWriter = [](TStream&, TStream& Dst, const std::string&, bool, bool) {
-            Dst.WriteBuffer(std::string("half"));
-            return -1;
+        TFormMainQuillet::DocWriter = [](const std::string&, const std::string&, const TDocOptions&,
+                                          std::string& Image) {
+            Image = "half";
+            return false;
         };
         Save(F, "kept", 3);
         ASSERT_EQ(Boxes.size(), 1u);

@@ -31,7 +31,7 @@ using Quillet::TFormMainQuillet;
 
 namespace {
 
-struct TUserSpec {
+struct TUserDef {
     std::string Name;    // Shift-JIS
     std::string Folder;  // Shift-JIS, relative to the core folder
 };
@@ -57,11 +57,11 @@ protected:
         TQuilletRun::TearDown();
     }
     // The stand-in with these users; Last names the last HotSync user.
-    void AddUsers(const std::vector<TUserSpec>& Users, const std::string& Last) {
+    void AddUsers(const std::vector<TUserDef>& Users, const std::string& Last) {
         InstallStandIn();
         std::string Text;
         int i = 0;
-        for (const TUserSpec& U : Users) {
+        for (const TUserDef& U : Users) {
             Text += std::to_string(i) + "\t" + std::to_string(100 + i) + "\t" + U.Name + "\t" + U.Folder + "\n";
             ++i;
         }

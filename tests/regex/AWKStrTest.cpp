@@ -1,5 +1,5 @@
-// TAWKStr: the replacement syntax on its own, then Match and GSub over the
-// edge cases of empty matches, anchors with both line separators, two-byte
+// TAWKStr: the replacement syntax on its own, then Match and GSub over
+// empty matches, anchors with both line separators, two-byte
 // characters and the text end, and the errors of a broken replacement.
 #include <gtest/gtest.h>
 

@@ -19,13 +19,13 @@ using namespace std::string_literals;
 
 namespace {
 
-// ---- the plain version: each step as first described ----------------------------
+// ---- the plain version: each step written out on its own ------------------------
 
 std::string PlainRemoveComments(const std::string& S) {
     std::string Out;
     bool In = false;
     const size_t L = S.size();
-    for (size_t I = 1; I <= L; ++I) {  // 1-based, as the rule reads
+    for (size_t I = 1; I <= L; ++I) {  // 1-based positions: At(K) is S[K - 1]
         auto At = [&](size_t K) { return S[K - 1]; };
         if (At(I) == '<' && I + 3 <= L && At(I + 1) == '!' && At(I + 2) == '-' && At(I + 3) == '-')
             In = true;
@@ -121,7 +121,7 @@ std::string PlainHtmlToText(TAWKStr& AWK, std::string S) {
     return S + "\r\n";
 }
 
-// ---- edge cases --------------------------------------------------------------------
+// ---- whole pages: the final line ends, the effects, the pump -----------------------
 
 class HtmlToTextTest : public ::testing::Test {
 protected:

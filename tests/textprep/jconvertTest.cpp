@@ -1,7 +1,7 @@
-// Character-code detection and conversion: the scan's rules one by one,
+// Character-code detection and conversion: the scan's decisions byte by byte,
 // each converter's byte examples, cut-off pairs, round trips over every
 // JIS X 0208 code and every half-width katakana, and the fast paths checked
-// against plain one-character-at-a-time versions of the rules.
+// against plain one-character-at-a-time versions of the scan and converters.
 #include "textprep/jconvert.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ const std::vector<DetectCase> kDetectCases = {
     {"ESC ( B decides nothing", "\x1B(Babc"s, jcAscii},
     {"ESC $ cut off", "\x1B$"s, jcAscii},
     {"ESC $ other", "\x1B$Aabc"s, jcAscii},
-    // binary pre-check and rule 2
+    // binary: a byte below 0x08 or 0xFF in the first 512 bytes, or first after them
     {"0x00 first", "\x00" "a"s, jcBinary},
     {"0x07 first", "\x07" "ab"s, jcBinary},
     {"0x08 is no control", "\x08" "ab"s, jcAscii},
@@ -64,16 +64,16 @@ const std::vector<DetectCase> kDetectCases = {
     {"0x00 as byte 513 left to the scan", "\x82\xA0" + std::string(510, 'a') + "\x00" "b"s, jcSjis},
     {"0x00 after 512 as second byte", std::string(600, 'a') + "\x8E\x00" "b"s, jcAscii},
     {"0x00 after 512 once decided", std::string(600, 'a') + "\x82\xA0\x00" "b"s, jcSjis},
-    // rule 4
+    // a lead byte only Shift-JIS has
     {"Shift-JIS lead 0x82", "\x82\xA0"s, jcSjis},
     {"Shift-JIS lead 0x8F", "\x8F\xA1"s, jcSjis},
-    // rule 5
+    // 0x8E: a Shift-JIS lead byte or EUC-JP's kana prefix, by the next byte
     {"0x8E then 0x40", "\x8E\x40"s, jcSjis},
     {"0x8E then 0xE0", "\x8E\xE0"s, jcSjis},
     {"0x8E then kana", "\x8E\xB6"s, jcEucOrSjis},
     {"0x8E then 0xFD", "\x8E\xFDz"s, jcAscii},
     {"0x8E then 0x30", "\x8E\x30z"s, jcAscii},
-    // rule 6
+    // 0xA1-0xDF first: an EUC-JP pair or half-width kana, with the look-ahead
     {"EUC pair A4 A2", "\xA4\xA2"s, jcEucOrSjis},
     {"EUC pair A4 F0", "\xA4\xF0"s, jcEuc},
     {"kana then ASCII", "\xB6" "a"s, jcSjis},
@@ -86,14 +86,14 @@ const std::vector<DetectCase> kDetectCases = {
     {"look-ahead's stop byte is skipped", "\xA4\xE0\x1B$B"s, jcEucOrSjis},
     {"same ESC seen without look-ahead", "\xA4\xA2\x1B$B"s, jcJis},
     {"look-ahead reads single bytes", "\xA4\xE0\xA1\x8E\xA1"s, jcEucOrSjis},
-    // rule 7
+    // 0xF0-0xFE first: EUC-JP only
     {"0xF0 first", "\xF0\xA1"s, jcEuc},
-    // rule 8
+    // 0xE0-0xEF first: decided by the next byte
     {"0xE0 then 0x40", "\xE0\x40"s, jcSjis},
     {"0xE0 then 0xFD", "\xE0\xFD"s, jcEuc},
     {"0xE0 then 0xA1", "\xE0\xA1"s, jcEucOrSjis},
     {"0xE0 then 0xFF", "\xE0\xFF"s, jcAscii},
-    // rule 9
+    // bytes that decide nothing
     {"0x80 decides nothing", "\x80\x82\xA0"s, jcSjis},
     {"0xA0 decides nothing", "\xA0z"s, jcAscii},
     // order

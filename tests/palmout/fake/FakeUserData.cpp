@@ -3,9 +3,14 @@
 #include <cstring>
 
 // Three users with ids unlike their indexes. User 2's name has a trail
-// byte 0x5C: "ソフト" (software).
+// byte 0x5C: "ソフト" (software). FAKE_PARENT_FOLDER gives user 0 the
+// folder "..", which would lead out of the core folder.
 static const char* const Names[] = {"Alice", "bob", "\x83\x5C\x83\x74\x83\x67"};
+#ifdef FAKE_PARENT_FOLDER
+static const char* const Folders[] = {"..", "BobB", "Soft"};
+#else
 static const char* const Folders[] = {"AliceA", "BobB", "Soft"};
+#endif
 constexpr uint32_t kFirstId = 7001;
 constexpr int32_t kUsers = 3;
 

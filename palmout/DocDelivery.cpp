@@ -1,0 +1,63 @@
+#include "palmout/DocDelivery.h"
+
+#include <cstdio>
+
+#include "palmout/AutoInst.h"
+#include "platform/Classes.h"
+#include "platform/FileName.h"
+#include "platform/FilePath.h"
+
+namespace {
+
+// The install folder's names, the stand-in's spelling first.
+constexpr const char* kInstallFolderNames[] = {"Install", "INSTALL"};
+
+// A folder name that stays one folder below the folder it is joined to.
+bool IsOneFolder(const std::string& Name) {
+    return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+std::string InstallFolder(const std::string& Core, const std::string& UserFolder) {
+    if (!IsOneFolder(UserFolder)) return std::string();
+    // "/" is never the second byte of a two-byte character.
+    const bool Ends = !Core.empty() && Core.back() == '/';
+    const std::string Base = Core + (Ends ? "" : "/") + UserFolder + "/";
+    for (const char* Name : kInstallFolderNames)
+        if (DirectoryExists(Base + Name)) return Base + Name;
+    return Base + kInstallFolderNames[0];
+}
+
+std::string InstallFolderOf(const TUserData& UserData, int Index) {
+    return InstallFolder(UserData.GetCorePath(), UserData.GetUserDirectory(Index));
+}
+
+bool BuildDocImage(const std::string& Text, const std::string& Name, const TDocOptions& Options,
+                   std::string& Image) {
+    TMemoryStream Src, Dst;
+    Src.WriteBuffer(Text);
+    Src.SetPosition(0);
+    Image.clear();
+    if (MakeDocFile(Src, Dst, Name, Options.Compress, Options.IncludeBinary) != 0) return false;
+    Image = Dst.Bytes();
+    return true;
+}
+
+TDocDelivery::TDocDelivery(const std::string& FileName, const std::string& TempPrefix)
+    : FFolder(TempPrefix), FFileName(FileName), FPath(FFolder.FileName(FileName)) {}
+
+bool TDocDelivery::Build(const std::string& Text, const std::string& Name, const TDocOptions& Options) {
+    std::string Image;
+    FBuilt = BuildDocImage(Text, Name, Options, Image);
+    if (FBuilt) SaveBytesToFile(FPath, Image);
+    return FBuilt;
+}
+
+bool TDocDelivery::QueueFor(const TUserData& UserData, int Index) const {
+    if (!FBuilt) return false;
+    const std::string Folder = InstallFolderOf(UserData, Index);
+    // An older copy waiting for the next HotSync; a missing one is no failure.
+    if (!Folder.empty()) std::remove(ToNativeFileName(Folder + "/" + FFileName).c_str());
+    return UserData.InstallFile(Index, FPath);
+}
