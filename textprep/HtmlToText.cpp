@@ -337,11 +337,20 @@ int CharRefCode(const std::string& Ref) {
 
 std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& Pump) {
     TPumpGate Gate(Pump);
-    std::string S = Page;
-    S.erase(std::remove(S.begin(), S.end(), '\0'), S.end());
-    S = RemoveComments(S, Gate);
-    S = ReplaceImgTags(S, Pump);
-    S = StripTags(S, Pump);
+    // Each step works on the text in place where it can: a 64 MiB page is
+    // not copied once more than needed.
+    std::string S;
+    if (Page.find('\0') == std::string::npos) {
+        S = RemoveComments(Page, Gate);
+    } else {
+        std::string Clean = Page;
+        Clean.erase(std::remove(Clean.begin(), Clean.end(), '\0'), Clean.end());
+        S = RemoveComments(Clean, Gate);
+    }
+    ReplaceTagPass(S, "<img", Gate);
+    ReplaceTagPass(S, "<IMG", Gate);
+    if (S.find('<') != std::string::npos)
+        S = StripTags(S, Pump);
     ReplaceAround(AWK, "&lt;", "<", S, {"&lt;"});
     ReplaceAround(AWK, "&gt;", ">", S, {"&gt;"});
     ReplaceAround(AWK, "&amp;", "\\&", S, {"&amp;"});
@@ -354,5 +363,6 @@ std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& P
     ReplaceAround(AWK, "[ \x81\x40\\t]*(\\r\\n)", "\\r\\n", S, {" \r\n", "\t\r\n", "\x40\r\n"});
     // Two line ends in a row are replaced by themselves: only three change.
     ReplaceAround(AWK, "(\\r\\n)(\\r\\n)+", "\\r\\n\\r\\n", S, {"\r\n\r\n\r\n"});
-    return S + "\r\n";
+    S += "\r\n";
+    return S;
 }
