@@ -142,9 +142,12 @@ void TFormDL::DownloadText(const std::string& URL, std::string& Result) {
     if (!Ok || FStream.Size() == 0) return;
     try {
         ShowInfo(kDLMakingText);
+        // The lines FLines would give, made in one pass: a list holding each
+        // line as its own string takes 40 bytes a line, gigabytes for a page
+        // of line feeds. The body is dropped as soon as the text is made.
         FLines.Clear();
-        FLines.LoadFromStream(FStream);
-        std::string Text = FLines.Text();
+        std::string Text = CrLfLines(FStream.Bytes());
+        FStream.Clear();
         ShowInfo(kDLEnd);
         Result = std::move(Text);
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -420,14 +421,18 @@ std::string TStringList::Text() const {
     return Out;
 }
 
-void TStringList::SetText(const std::string& S) {
-    FItems.clear();
+namespace {
+
+// Calls OnLine with every line of S up to its first 0 byte: lines end at CR
+// LF, a lone CR or a lone LF, and a break at the very end adds no line.
+template <class F>
+void ForEachLine(std::string_view S, F OnLine) {
     const size_t End = std::min(S.size(), S.find('\0'));
     size_t i = 0;
     while (i < End) {
         size_t j = i;
         while (j < End && S[j] != '\r' && S[j] != '\n') ++j;
-        FItems.push_back({S.substr(i, j - i), nullptr});
+        OnLine(S.substr(i, j - i));
         if (j < End && S[j] == '\r') {
             ++j;
             if (j < End && S[j] == '\n') ++j;  // CR LF is one break
@@ -436,6 +441,25 @@ void TStringList::SetText(const std::string& S) {
         }
         i = j;
     }
+}
+
+}  // namespace
+
+void TStringList::SetText(const std::string& S) {
+    FItems.clear();
+    ForEachLine(S, [this](std::string_view Line) { FItems.push_back({std::string(Line), nullptr}); });
+}
+
+std::string CrLfLines(std::string_view S) {
+    size_t N = 0;
+    ForEachLine(S, [&N](std::string_view Line) { N += Line.size() + 2; });
+    std::string Out;
+    Out.reserve(N);
+    ForEachLine(S, [&Out](std::string_view Line) {
+        Out += Line;
+        Out += "\r\n";
+    });
+    return Out;
 }
 
 void TStringList::LoadFromStream(TStream& Stream) {

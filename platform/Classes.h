@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/SysUtils.h"
@@ -187,3 +188,10 @@ private:
     void CheckIndex(int Index) const;
     std::vector<TItem> FItems;
 };
+
+// The text a TStringList gives for S after SetText(S): S up to its first 0
+// byte, every line (ended by CR LF, a lone CR or a lone LF, or by the end)
+// followed by CR LF. One pass and one allocation of the exact size, where
+// a list would hold every line as its own string (a page of 64 MiB of line
+// feeds is 64 million lines).
+std::string CrLfLines(std::string_view S);

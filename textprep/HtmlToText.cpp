@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "platform/Windows.h"
@@ -260,6 +262,21 @@ void Replace(TAWKStr& AWK, const char* Pattern, const char* Repl, std::string& S
     AWK.GSub(Repl, S);
 }
 
+// Replace, left out where no match could change S: when none of Needles
+// occurs in it. Each pattern below changes text only around bytes that
+// its needles name, and the matcher spends seconds on a page of 64 MiB
+// of line ends that it would give back unchanged.
+void ReplaceAround(TAWKStr& AWK, const char* Pattern, const char* Repl, std::string& S,
+                   std::initializer_list<std::string_view> Needles) {
+    const std::string_view V(S);
+    for (const std::string_view N : Needles) {
+        if (V.find(N) != std::string_view::npos) {
+            Replace(AWK, Pattern, Repl, S);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::string GetAltText(const std::string& Tag) {
@@ -320,20 +337,32 @@ int CharRefCode(const std::string& Ref) {
 
 std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& Pump) {
     TPumpGate Gate(Pump);
-    std::string S = Page;
-    S.erase(std::remove(S.begin(), S.end(), '\0'), S.end());
-    S = RemoveComments(S, Gate);
-    S = ReplaceImgTags(S, Pump);
-    S = StripTags(S, Pump);
-    Replace(AWK, "&lt;", "<", S);
-    Replace(AWK, "&gt;", ">", S);
-    Replace(AWK, "&amp;", "\\&", S);
-    Replace(AWK, "&quot;", "\"", S);
-    Replace(AWK, "&nbsp;", " ", S);
+    // Each step works on the text in place where it can: a 64 MiB page is
+    // not copied once more than needed.
+    std::string S;
+    if (Page.find('\0') == std::string::npos) {
+        S = RemoveComments(Page, Gate);
+    } else {
+        std::string Clean = Page;
+        Clean.erase(std::remove(Clean.begin(), Clean.end(), '\0'), Clean.end());
+        S = RemoveComments(Clean, Gate);
+    }
+    ReplaceTagPass(S, "<img", Gate);
+    ReplaceTagPass(S, "<IMG", Gate);
+    if (S.find('<') != std::string::npos)
+        S = StripTags(S, Pump);
+    ReplaceAround(AWK, "&lt;", "<", S, {"&lt;"});
+    ReplaceAround(AWK, "&gt;", ">", S, {"&gt;"});
+    ReplaceAround(AWK, "&amp;", "\\&", S, {"&amp;"});
+    ReplaceAround(AWK, "&quot;", "\"", S, {"&quot;"});
+    ReplaceAround(AWK, "&nbsp;", " ", S, {"&nbsp;"});
     S = DecodeReferences(std::move(S), Gate);
     S = TrimLines(S, Gate);
-    // blanks, full-width blanks (0x81 0x40) and tabs in front of a line end
-    Replace(AWK, "[ \x81\x40\\t]*(\\r\\n)", "\\r\\n", S);
-    Replace(AWK, "(\\r\\n)(\\r\\n)+", "\\r\\n\\r\\n", S);
-    return S + "\r\n";
+    // Blanks, full-width blanks (0x81 0x40) and tabs in front of a line end:
+    // a line end with none of them in front is replaced by itself.
+    ReplaceAround(AWK, "[ \x81\x40\\t]*(\\r\\n)", "\\r\\n", S, {" \r\n", "\t\r\n", "\x40\r\n"});
+    // Two line ends in a row are replaced by themselves: only three change.
+    ReplaceAround(AWK, "(\\r\\n)(\\r\\n)+", "\\r\\n\\r\\n", S, {"\r\n\r\n\r\n"});
+    S += "\r\n";
+    return S;
 }

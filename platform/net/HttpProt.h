@@ -15,6 +15,7 @@
 // Covered by tests/net/HttpProtTest.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,7 +29,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // Raised by THttpCli::Get when a request fails. StatusCode is the HTTP
 // status for an answer of 400 or above (404, 407, ...), and 0 for every
 // other failure (refused scheme, failed lookup or connection, abort,
-// timeout, a body beyond MaxBodySize).
+// timeout, a body beyond MaxBodySize, a broken answer: a length that is no
+// single number or that the body does not match, a packed body that is
+// damaged or ends early, a packing other than gzip or deflate).
 class EHttpException : public Exception {
 public:
     EHttpException(const std::string& Msg, int AStatusCode) : Exception(Msg), FStatusCode(AStatusCode) {}
@@ -81,9 +84,11 @@ public:
     // Fetches URL and returns once the whole body is in RcvdStream,
     // handling the application's events meanwhile. Raises EHttpException
     // on a status of 400 or above, a refused scheme or bad address, a failed
-    // lookup or connection, a timeout, an abort, or when called while a
-    // request is already running. The body of a failed answer is not
-    // written.
+    // lookup or connection, a timeout, an abort, a broken answer, or when
+    // called while a request is already running. A failure status ends the
+    // transfer as soon as it is known: its body is never read. A gzip or
+    // deflate body is unpacked (and counted unpacked against MaxBodySize);
+    // Qt holds at most about a megabyte of the answer at any time.
     void Get();
     // Ends the running request, so that its Get raises. Idle, it does
     // nothing.
@@ -98,6 +103,11 @@ public:
 
 private:
     struct TRun;
+    void CheckHead(TRun& Run);
+    // Ends the transfer of a broken answer; Get raises with Why.
+    void Stop(TRun& Run, const char* Why);
+    // Writes a piece of the body; false once the transfer is to stop.
+    bool Put(TRun& Run, const char* Data, size_t Size);
     void Receive(TRun& Run);
     void Fire(const TNotifyEvent& Event);
     TRun* FRun = nullptr;

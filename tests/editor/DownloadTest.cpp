@@ -5,6 +5,7 @@
 // the URL dialog's state between uses.
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "editor/Messages.h"
 #include "editor/UnitDL.h"
@@ -174,6 +175,56 @@ TEST_F(Download, FailuresKeepTheTextAndReportOnlyAnEmptyEditor) {
     });
 }
 
+// Answers a server may give that are no page: each fails, the editor
+// keeps its text (message 4 only into an empty editor), and the process
+// grows by a small multiple of the 64 MiB limit at most.
+TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
+    const std::string CutGzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C", 20);
+    const auto Raw = [](const std::string& Headers, const std::string& Body) {
+        THttpTestReply R;
+        R.Raw = "HTTP/1.1 200 OK\r\n" + Headers + "Connection: close\r\n\r\n" + Body;
+        return R;
+    };
+    const auto Endless = [](int Status, bool Chunked) {
+        THttpTestReply R{Status, "Whatever", {}, ""};
+        R.Endless = true;
+        R.Chunked = Chunked;
+        return R;
+    };
+    const struct {
+        const char* Name;
+        THttpTestReply Reply;
+        long MaxGrowthMiB;
+    } Cases[] = {
+        {"endless 404", Endless(404, false), 64},
+        {"endless 500, chunked", Endless(500, true), 64},
+        {"endless 200, chunked", Endless(200, true), 4 * 64},
+        {"gzip cut short", Raw("Content-Encoding: gzip\r\nContent-Length: 20\r\n", CutGzip), 64},
+        {"two lengths", Raw("Content-Length: 5\r\nContent-Length: 8\r\n", "hello123"), 64},
+        {"negative length", Raw("Content-Length: -5\r\n", "hello"), 64},
+        {"body shorter than its length", Raw("Content-Length: 100\r\n", "hello"), 64},
+    };
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        for (const auto& C : Cases) {
+            for (const char* Before : {kOldText, ""}) {
+                SCOPED_TRACE(std::string(C.Name) + (*Before ? ", editor holds text" : ", editor empty"));
+                Server.Handler = [&](const THttpTestRequest&) { return C.Reply; };
+                const std::string Url = Server.Url("/bad");
+                AnswerURL(Url.c_str(), false);
+                const TPeakMemory Peak;
+                RunCommand(F, Before);
+                EXPECT_LE(Peak.GrowthMiB(), C.MaxGrowthMiB);
+                if (*Before) std::printf("[ memory   ] %s: peak grew by %ld MiB\n", C.Name, Peak.GrowthMiB());
+                EXPECT_EQ(F.RichEditMain.Text(), Before);
+                ExpectMessage4(*Before == 0);
+                EXPECT_TRUE(F.Enabled());
+                EXPECT_FALSE(FormDL->Visible());
+            }
+        }
+    });
+}
+
 TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
     Run([&](TFormMainQuillet& F) {
         TLocalHttpServer Server;
@@ -227,6 +278,27 @@ TEST_F(Download, ProxyOnSendsTheAbsoluteUrlWithBasicCredentials) {
         EXPECT_EQ(Proxy.Requests[1].Target, "http://pages.example.invalid/index.html");
         EXPECT_EQ(FormDL->HttpCli1.Proxy, "127.0.0.1");
         EXPECT_EQ(FormDL->HttpCli1.ProxyPort, std::to_string(Proxy.Port()));
+    });
+}
+
+// A password of the settings (Shift-JIS) with a kanji: 407, then the
+// credentials in UTF-8, then the page.
+TEST_F(Download, ProxyPasswordWithAKanjiGoesOutAsUtf8) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Proxy;
+        Proxy.Handler = [](const THttpTestRequest& R) {
+            if (R.Header("proxy-authorization") != "Basic cHU6cHfnp5g=")  // pu:pw秘 in UTF-8, Base64
+                return THttpTestReply{407, "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}}, ""};
+            return THttpTestReply{200, "OK", {}, "through the proxy"};
+        };
+        Quillet::ProxySettings = {"127.0.0.1", Proxy.Port(), "pu", "pw\x94\xE9", true};
+        AnswerURL("http://pages.example.invalid/index.html", false);
+        RunCommand(F, "");
+        EXPECT_EQ(F.RichEditMain.Text(), "through the proxy\r\n");
+        ExpectMessage4(false);
+        ASSERT_EQ(Proxy.Requests.size(), 2u);
+        EXPECT_EQ(Proxy.Requests[0].Header("proxy-authorization"), "");
     });
 }
 

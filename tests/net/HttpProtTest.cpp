@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -182,6 +183,125 @@ TEST_F(HttpCli, BodyBeyondTheLimitRaises) {
     EXPECT_EQ(Body.Size(), 5000);
 }
 
+// "packed page\n" four times, gzip, zlib-wrapped deflate and bare deflate.
+const std::string kPlain = "packed page\npacked page\npacked page\npacked page\n";
+const std::string kGzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A"
+                        "\x20\x82\x0D\x00\x38\xDC\x85\x76\x30\x00\x00\x00", 35);
+const std::string kZlib("\x78\x9C\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A\x20\x82\x0D\x00\xA3\x2B\x10\xBD", 23);
+const std::string kDeflate = kZlib.substr(2, 17);
+
+std::string Answer(const std::string& Headers, const std::string& Body) {
+    return "HTTP/1.1 200 OK\r\n" + Headers + "Connection: close\r\n\r\n" + Body;
+}
+std::string Length(size_t N) { return "Content-Length: " + std::to_string(N) + "\r\n"; }
+
+TEST_F(HttpCli, PackedBodiesAreUnpacked) {
+    const struct {
+        const char* Packing;
+        std::string Body;
+    } Cases[] = {{"gzip", kGzip}, {"deflate", kZlib}, {"deflate", kDeflate}, {"identity", kPlain}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Packing);
+        Body.Clear();
+        Server.Handler = [&](const THttpTestRequest&) {
+            THttpTestReply R;
+            R.Raw = Answer(std::string("Content-Encoding: ") + C.Packing + "\r\n" + Length(C.Body.size()), C.Body);
+            return R;
+        };
+        Cli.URL = Server.Url("/packed");
+        Cli.Get();
+        EXPECT_EQ(Body.Bytes(), kPlain);
+        EXPECT_EQ(Server.Requests.back().Header("accept-encoding"), "gzip, deflate");
+    }
+}
+
+// What the protocol calls a broken answer fails, whatever came of it.
+TEST_F(HttpCli, BrokenAnswersFail) {
+    const std::string Cut = kGzip.substr(0, 20);
+    const struct {
+        const char* Name;
+        std::string Raw;
+        const char* Message;  // nullptr: Qt's own
+    } Cases[] = {
+        {"gzip cut short, length to match", Answer("Content-Encoding: gzip\r\n" + Length(Cut.size()), Cut),
+         "The packed body ends early"},
+        {"gzip cut short, no length", Answer("Content-Encoding: gzip\r\n", Cut), "The packed body ends early"},
+        {"gzip damaged", Answer("Content-Encoding: gzip\r\n" + Length(30), Cut.substr(0, 10) + std::string(20, 'x')),
+         "The packed body is damaged"},
+        {"unknown packing", Answer("Content-Encoding: br\r\n" + Length(5), "hello"),
+         "The body is packed in an unknown way"},
+        {"two lengths", Answer(Length(5) + Length(8), "hello123"), "The answer gives no valid length"},
+        {"negative length", Answer("Content-Length: -5\r\n", "hello"), "The answer gives no valid length"},
+        {"length with junk", Answer("Content-Length: 5x\r\n", "hello"), "The answer gives no valid length"},
+        {"length and chunks", Answer(Length(3) + "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"),
+         "The body does not match its length"},
+        {"body shorter than its length", Answer(Length(100), "hello"), nullptr},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Events.clear();
+        Server.Handler = [&](const THttpTestRequest&) {
+            THttpTestReply R;
+            R.Raw = C.Raw;
+            return R;
+        };
+        Cli.URL = Server.Url("/broken");
+        EXPECT_EQ(GetFails(), 0);
+        if (C.Message) {
+            EXPECT_EQ(Message, C.Message);
+        }
+        EXPECT_EQ(Events.find('E'), std::string::npos);
+    }
+    // Two equal lengths are one length.
+    Body.Clear();
+    Server.Handler = [](const THttpTestRequest&) {
+        THttpTestReply R;
+        R.Raw = Answer(Length(5) + Length(5), "hello");
+        return R;
+    };
+    Cli.Get();
+    EXPECT_EQ(Body.Bytes(), "hello");
+}
+
+// A body that never ends: a failure status stops it at once, unread; a
+// page is cut at the limit, every byte counted as it comes. Either way the
+// process grows by a small multiple of the limit at most.
+TEST_F(HttpCli, EndlessBodiesEndAtTheStatusOrTheLimit) {
+    constexpr int64_t kLimit = 64 << 20;
+    const struct {
+        const char* Name;
+        int Status;
+        bool Chunked;
+        int Code;  // what GetFails gives
+        long MaxGrowthMiB;
+    } Cases[] = {
+        {"404", 404, false, 404, 64},
+        {"500, chunked", 500, true, 500, 64},
+        {"200", 200, false, 0, 3 * 64},
+        {"200, chunked", 200, true, 0, 3 * 64},
+    };
+    Cli.MaxBodySize = kLimit;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Body.Clear();
+        Server.Handler = [&](const THttpTestRequest&) {
+            THttpTestReply R{C.Status, "Whatever", {}, ""};
+            R.Endless = true;
+            R.Chunked = C.Chunked;
+            return R;
+        };
+        Cli.URL = Server.Url("/endless");
+        const TPeakMemory Peak;
+        EXPECT_EQ(GetFails(), C.Code);
+        EXPECT_LE(Peak.GrowthMiB(), C.MaxGrowthMiB);
+        std::printf("[ memory   ] %s: peak grew by %ld MiB\n", C.Name, Peak.GrowthMiB());
+        EXPECT_LE(Body.Size(), kLimit);
+        if (C.Code) {
+            EXPECT_EQ(Body.Size(), 0);
+        }
+    }
+}
+
 TEST_F(HttpCli, HandlerExceptionEndsTheRequestAndLeavesGet) {
     Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "data", true}; };
     Cli.URL = Server.Url("/stalled");
@@ -234,6 +354,39 @@ TEST_F(HttpCliProxy, SendsTheAbsoluteUrlAndBasicCredentialsAfter407) {
     EXPECT_EQ(Proxy.Requests.back().Target, "http://pages.example.invalid/dir/page.html");
     EXPECT_EQ(Proxy.Requests.back().Header("user-agent"), "Fenrock");
     EXPECT_TRUE(Server.Requests.empty());
+}
+
+// The credentials go out as UTF-8, from the Shift-JIS the settings hold:
+// 407 first, then the credentials, then the page.
+TEST_F(HttpCliProxy, CredentialsGoOutAsUtf8) {
+    const struct {
+        const char* Name;
+        std::string User, Pass;  // Shift-JIS
+        const char* Expected;    // Base64 of the UTF-8 "user:pass"
+    } Cases[] = {
+        {"ASCII", "user", "secret", "Basic dXNlcjpzZWNyZXQ="},
+        {"pw and a kanji", "pu", "pw\x94\xE9", "Basic cHU6cHfnp5g="},                  // pu:pw秘
+        {"kanji user, half-width kana", "\x93\xFA", "\xB1\xB2", "Basic 5pelOu+9se+9sg=="},  // 日:ｱｲ
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Proxy.Requests.clear();
+        Body.Clear();
+        Proxy.Handler = [&](const THttpTestRequest& R) {
+            if (R.Header("proxy-authorization") != C.Expected)
+                return THttpTestReply{407, "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"test\", charset=\"UTF-8\""}}, ""};
+            return THttpTestReply{200, "OK", {}, "via proxy"};
+        };
+        Cli.ProxyUsername = C.User;
+        Cli.ProxyPassword = C.Pass;
+        Cli.URL = "http://pages.example.invalid/";
+        EXPECT_EQ(GetFails(), -1) << Message;
+        EXPECT_EQ(Body.Bytes(), "via proxy");
+        ASSERT_EQ(Proxy.Requests.size(), 2u);
+        EXPECT_EQ(Proxy.Requests[0].Header("proxy-authorization"), "");
+        EXPECT_EQ(Proxy.Requests[1].Header("proxy-authorization"), C.Expected);
+    }
 }
 
 TEST_F(HttpCliProxy, WrongOrMissingCredentialsFailWith407WithoutThePassword) {

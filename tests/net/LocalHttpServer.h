@@ -16,6 +16,9 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +42,43 @@ struct THttpTestReply {
     // Sends the headers and Body, announcing far more, then keeps the
     // connection open without sending anything else.
     bool Stall = false;
+    // Sent byte for byte in place of the status line, headers and body
+    // made from the fields above (a broken answer); the connection closes
+    // after it unless Endless is set.
+    std::string Raw{};
+    // After the head (no Content-Length) and Body, or after Raw, sends
+    // "x" bytes for ever, as fast as the client takes them, in chunks when
+    // Chunked: a body that never ends. Stops when the client goes.
+    bool Endless = false;
+    bool Chunked = false;
+};
+
+// The growth of the process's peak resident memory since construction:
+// the peak is reset then (Linux's clear_refs), and read from
+// /proc/self/status (VmHWM) by GrowthMiB.
+class TPeakMemory {
+public:
+    TPeakMemory() {
+        if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", F);
+            std::fclose(F);
+        }
+        FStart = Read("VmRSS:");
+    }
+    long GrowthMiB() const { return (Read("VmHWM:") - FStart) / 1024; }
+
+private:
+    static long Read(const char* Key) {
+        FILE* F = std::fopen("/proc/self/status", "r");
+        if (!F) return 0;
+        char Line[256];
+        long KiB = 0;
+        while (std::fgets(Line, sizeof Line, F))
+            if (std::strncmp(Line, Key, std::strlen(Key)) == 0) KiB = std::atol(Line + std::strlen(Key));
+        std::fclose(F);
+        return KiB;
+    }
+    long FStart = 0;
 };
 
 class TLocalHttpServer {
@@ -106,16 +146,37 @@ private:
     bool Answer(QTcpSocket* S, const THttpTestRequest& Req) {
         Requests.push_back(Req);
         const THttpTestReply Rep = Handler(Req);
-        std::string Out = "HTTP/1.1 " + std::to_string(Rep.Status) + " " + Rep.Reason + "\r\n";
-        for (const auto& [Name, Value] : Rep.Headers) Out += Name + ": " + Value + "\r\n";
-        const size_t Announced = Rep.Body.size() + (Rep.Stall ? 1000000 : 0);
-        Out += "Content-Length: " + std::to_string(Announced) + "\r\n";
-        if (!Rep.Stall) Out += "Connection: close\r\n";
-        Out += "\r\n" + Rep.Body;
+        std::string Out = Rep.Raw;
+        if (Out.empty()) {
+            Out = "HTTP/1.1 " + std::to_string(Rep.Status) + " " + Rep.Reason + "\r\n";
+            for (const auto& [Name, Value] : Rep.Headers) Out += Name + ": " + Value + "\r\n";
+            const size_t Announced = Rep.Body.size() + (Rep.Stall ? 1000000 : 0);
+            if (Rep.Chunked) Out += "Transfer-Encoding: chunked\r\n";
+            else if (!Rep.Endless) Out += "Content-Length: " + std::to_string(Announced) + "\r\n";
+            if (!Rep.Stall) Out += "Connection: close\r\n";
+            Out += "\r\n" + Rep.Body;
+        }
         S->write(Out.data(), static_cast<qint64>(Out.size()));
+        if (Rep.Endless) {
+            SendForEver(S, Rep.Chunked);
+            return false;
+        }
         S->flush();
         if (!Rep.Stall) S->disconnectFromHost();
         return false;
+    }
+
+    // Keeps a few megabytes queued on S until it disconnects.
+    static void SendForEver(QTcpSocket* S, bool Chunked) {
+        constexpr qint64 kQueued = 4 << 20;
+        const std::string Data(256 * 1024, 'x');
+        std::string Piece = Chunked ? "40000\r\n" + Data + "\r\n" : Data;
+        auto Feed = [S, Piece] {
+            while (S->state() == QAbstractSocket::ConnectedState && S->bytesToWrite() < kQueued)
+                S->write(Piece.data(), static_cast<qint64>(Piece.size()));
+        };
+        QObject::connect(S, &QTcpSocket::bytesWritten, S, Feed);
+        Feed();
     }
 
     QTcpServer FServer;

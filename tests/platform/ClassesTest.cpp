@@ -324,6 +324,24 @@ TEST(TStringList, SetTextSplitsAtEveryLineEndAndStopsAtNul) {
     }
 }
 
+// CrLfLines gives in one pass what a list gives after SetText then Text,
+// also on every short text over CR, LF, a letter and a 0 byte.
+TEST(CrLfLines, MatchesTheListsTextForEveryShortText) {
+    const char Alphabet[] = {'\r', '\n', 'a', '\0'};
+    for (int Len = 0; Len <= 6; ++Len) {
+        int Total = 1;
+        for (int i = 0; i < Len; ++i) Total *= 4;
+        for (int Code = 0; Code < Total; ++Code) {
+            std::string S;
+            for (int i = 0, C = Code; i < Len; ++i, C /= 4) S += Alphabet[C % 4];
+            TStringList L;
+            L.SetText(S);
+            ASSERT_EQ(CrLfLines(S), L.Text()) << ::testing::PrintToString(S);
+        }
+    }
+    EXPECT_EQ(CrLfLines(std::string(3, '\n')), "\r\n\r\n\r\n");
+}
+
 TEST(TStringList, TextEndsEveryLineWithCrLf) {
     TStringList L;
     L.Add("a");
