@@ -12,8 +12,14 @@ bool TClipboard::HasText() const {
 }
 
 // Text comes out with CR LF breaks (the programs' form) and goes onto the
-// desktop's clipboard with LF breaks (the desktop's form).
-std::string TClipboard::AsText() const { return EditorTextToSjis(SjisToEditorText(FromQ(QGuiApplication::clipboard()->text()))); }
+// desktop's clipboard with LF breaks (the desktop's form). The text is
+// converted once; U+2028 and U+2029, which the code page lacks, stay "?"
+// there rather than becoming breaks.
+std::string TClipboard::AsText() const {
+    QString T = QGuiApplication::clipboard()->text();
+    T.replace(QChar::LineSeparator, u'?').replace(QChar::ParagraphSeparator, u'?');
+    return EditorTextToSjis(T);
+}
 
 void TClipboard::SetAsText(const std::string& S) { QGuiApplication::clipboard()->setText(SjisToEditorText(S)); }
 
