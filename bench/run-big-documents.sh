@@ -97,12 +97,12 @@ fi
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_gui" --benchmark_filter='FormView|SetText|_Text' 2>/dev/null |
   awk '/^BM_/ { printf "%-52s %s ms\n", $1, $2 }'
 
-# DOC read, whole process: Quillet's reader (the palmout_read tool of the
-# benchmarks) against txt2pdbdoc -d on the 16 MiB text's database.
+# DOC read, whole process: the DOC reader (bench/tools doc_read) against
+# txt2pdbdoc -d on the 16 MiB text's compressed database.
 "$build/bin/bench_palmout" --benchmark_filter='Prose' 2>/dev/null | awk '/^BM_/ { printf "%-52s %s ms %s\n", $1, $2, $NF }'
-txt2pdbdoc -c Bench "$work/text-16M.txt" "$work/text-16M.pdb" >/dev/null 2>&1
-best() { local b=999 t0 t; for i in 1 2 3; do t0=$(now); "$@" >/dev/null 2>&1; t=$(secs "$t0" "$(now)"); b=$(awk -v a="$b" -v c="$t" 'BEGIN { print (c < a) ? c : a }'); done; echo "$b"; }
+txt2pdbdoc Bench "$work/text-16M.txt" "$work/text-16M.pdb" >/dev/null 2>&1  # compressed
+best() { local b=999 t0 t; for i in 1 2 3 4 5 6 7; do t0=$(now); "$@" >/dev/null 2>&1; t=$(secs "$t0" "$(now)"); b=$(awk -v a="$b" -v c="$t" 'BEGIN { print (c < a) ? c : a }'); done; echo "$b"; }
 q=$(best "$build/bin/doc_read" "$work/text-16M.pdb" "$work/out-q.txt")
 p=$(best txt2pdbdoc -d "$work/text-16M.pdb" "$work/out-p.txt")
-row "DOC read 16 MiB database, whole process" "$q s" "$p s"
+row "DOC read 16 MiB database, whole process (best of 7)" "$q s" "$p s"
 cmp -s "$work/out-q.txt" "$work/out-p.txt" && echo "DOC read: the same bytes as txt2pdbdoc -d" || echo "DOC read: output differs from txt2pdbdoc -d"

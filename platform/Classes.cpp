@@ -61,7 +61,7 @@ int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
 }
 
 // Bytes are written once: what lies beyond the end is appended (the
-// string's capacity grows geometrically), and only a gap left by a seek
+// capacity at least doubles when it grows), and only a gap left by a seek
 // beyond the end is filled with zero bytes.
 int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     if (Count <= 0) return 0;
@@ -69,7 +69,8 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     const int64_t Over = std::min(Count, std::max<int64_t>(0, Size() - FPosition));
     const int64_t End = FPosition + Count;
     try {
-        if (static_cast<size_t>(End) > FData.capacity()) FData.reserve(static_cast<size_t>(End));
+        if (static_cast<size_t>(End) > FData.capacity())
+            FData.reserve(std::max(static_cast<size_t>(End), 2 * FData.capacity()));  // reserve alone grows to End only
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while writing to a memory stream");
     } catch (const std::length_error&) {

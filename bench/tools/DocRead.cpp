@@ -16,12 +16,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        TMemoryStream Image, Text;
-        Image.LoadFromFile(argv[1]);
-        if (ReadDocFile(Image, Text, true) != 0) throw EReadError("not a DOC text database");
-        // Written as txt2pdbdoc writes, without the flush of a safe save.
+        // Record by record from the file and into the other, as txt2pdbdoc
+        // works (no flush of a safe save).
+        TFileStream In(argv[1], fmOpenRead);
         TFileStream Out(argv[2], fmCreate);
-        Out.WriteBuffer(Text.Bytes());
+        if (ReadDocFile(In, Out, true) != 0) throw EReadError("not a DOC text database");
         return 0;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "doc_read: %s\n", E.what());
