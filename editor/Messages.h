@@ -140,4 +140,20 @@ inline constexpr TMessage MsgDocDamaged{
     "\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B\r\nQuillet\x82\xC5\x82\xCD\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81" "B",
     nullptr};
 
+// Not numbered: a file too large for the memory there is; error box. The
+// editor adds a line with the two sizes: kTooLargeNeed, the megabytes the
+// file would take, kTooLargeFree, the megabytes available, kTooLargeEnd.
+inline constexpr TMessage MsgTooLarge{
+    0,
+    // ﾌｧｲﾙが大きすぎるため、開けません。
+    "\xCC\xA7\xB2\xD9\x82\xAA\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xE9\x82\xBD\x82\xDF\x81" "A\x8AJ\x82\xAF\x82\xDC"
+    "\x82\xB9\x82\xF1\x81" "B",
+    // 開けません
+    "\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"};
+// このﾌｧｲﾙには約 / MBのﾒﾓﾘが要りますが、空きは約 / MBです。
+inline constexpr const char* kTooLargeNeed = "\x82\xB1\x82\xCC\xCC\xA7\xB2\xD9\x82\xC9\x82\xCD\x96\xF1";
+inline constexpr const char* kTooLargeFree =
+    "MB\x82\xCC\xD2\xD3\xD8\x82\xAA\x97v\x82\xE8\x82\xDC\x82\xB7\x82\xAA\x81" "A\x8B\xF3\x82\xAB\x82\xCD\x96\xF1";
+inline constexpr const char* kTooLargeEnd = "MB\x82\xC5\x82\xB7\x81" "B";
+
 }  // namespace Quillet

@@ -102,6 +102,9 @@ public:
     static std::function<bool(const std::string& Text, const std::string& Name, const TDocOptions& Options,
                               std::string& Image)>
         DocWriter;
+    // The machine's available memory in bytes, -1 when unknown (what a
+    // load is checked against); tests put a small one in.
+    static std::function<int64_t()> AvailableMemory;
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);
     void MenuSettingClick(TObject* Sender);
@@ -179,9 +182,10 @@ private:
     void ProposeForSave(const std::string& FileName);
     // The DOC part of the Save command; false when it wrote nothing.
     bool SaveDocDatabase(const std::string& FileName, const std::string& Text);
-    // The bytes of the last load, and the editor's text right after it.
+    // False, after telling the user, when the file is too large to load.
+    bool RoomForLoad(const std::string& FileName, bool Doc);
+    // The bytes of the last load (what DocumentBytes gives for its text).
     std::string FLoadedBytes;
-    std::string FLoadedText;
 
     // The settings file (UnitMainSettingsFile.cpp).
     // The four font keys named after Control's Name, into or from Font;

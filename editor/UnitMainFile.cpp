@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <limits>
 #include <vector>
 
 #include "editor/Messages.h"
@@ -109,20 +111,87 @@ std::string DocNameText(const std::array<char, 32>& Name) { return std::string(N
 
 }  // namespace
 
+// The loaded bytes stand for the text while the text is what their load
+// gave (an unedited text, or one edited back): a load never changes a
+// byte the user did not edit, lone CR or LF line ends included.
 std::string TFormMainQuillet::DocumentBytes() const {
     std::string Text = RichEditMain.Text();
-    return Text == FLoadedText ? FLoadedBytes : Text;
+    if (!FLoadedBytes.empty() && Text == TRichEdit::EditorForm(FLoadedBytes)) return FLoadedBytes;
+    return Text;
+}
+
+namespace {
+
+// Peak memory of a load per byte of text, measured on Japanese prose
+// (bench/run-big-documents.sh: the 100 MiB open), rounded up: the editor's
+// document and its layout, the loaded bytes and the conversion's buffers.
+constexpr int64_t kLoadBytesPerByte = 8;
+
+// MemAvailable of /proc/meminfo in bytes, or -1 when it cannot be read.
+int64_t MemAvailable() {
+    std::ifstream In("/proc/meminfo");
+    std::string Key;
+    int64_t KiB = 0;
+    while (In >> Key >> KiB) {
+        if (Key == "MemAvailable:") return KiB * 1024;
+        In.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return -1;
+}
+
+// The text length a DOC database gives (record 0's text length, which
+// its writer sets to the source's size), or the file's size for any other
+// file. Raises EFOpenError when the file cannot be opened.
+int64_t TextSizeOf(const std::string& FileName, bool Doc) {
+    TFileStream File(FileName, fmOpenRead);
+    if (!Doc) return File.Size();
+    try {
+        TDocHeader Header;
+        Header.ReadFrom(File);
+        const TRecIndex First(File);
+        File.SetPosition(First.Offset);
+        TDocRecord0 Record0;
+        Record0.ReadFrom(File);
+        return std::max<int64_t>(Record0.TextLength, File.Size());
+    } catch (const EReadError&) {
+        return File.Size();  // a short database: its load reports it
+    }
+}
+
+}  // namespace
+
+std::function<int64_t()> TFormMainQuillet::AvailableMemory = MemAvailable;
+
+namespace {
+
+std::string MegaBytes(int64_t Bytes) { return std::to_string((Bytes + (1 << 20) - 1) >> 20); }
+
+}  // namespace
+
+// A file whose load would not fit the available memory, or whose text the
+// editor's positions cannot count, is refused before it is read, with the
+// sizes; the editor keeps what it had.
+bool TFormMainQuillet::RoomForLoad(const std::string& FileName, bool Doc) {
+    const int64_t Size = TextSizeOf(FileName, Doc);
+    const int64_t Need = Size * kLoadBytesPerByte;
+    const int64_t Free = AvailableMemory();
+    if (Size <= std::numeric_limits<int>::max() && (Free < 0 || Need <= Free)) return true;
+    ErrorBox(std::string(MsgTooLarge.Text) + "\r\n" + kTooLargeNeed + MegaBytes(Need) + kTooLargeFree +
+                 MegaBytes(std::max<int64_t>(Free, 0)) + kTooLargeEnd,
+             MsgTooLarge.Caption);
+    return false;
 }
 
 bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     std::string Bytes;
     std::array<char, 32> DocName{};
     const bool Doc = IsDocExt(UpperExt(FileName));
+    if (Doc && !IsDocFile(FileName)) {
+        ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
+        return false;
+    }
+    if (!RoomForLoad(FileName, Doc)) return false;
     if (Doc) {
-        if (!IsDocFile(FileName)) {
-            ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
-            return false;
-        }
         TMemoryStream Image;
         Image.LoadFromFile(FileName);
         // The header test saw at least 68 bytes, but the file may have
@@ -143,7 +212,7 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
         } catch (const ERangeError&) {
             throw EReadError(MsgDocDamaged.Text);
         }
-        Bytes = Text.Bytes();
+        Bytes = Text.TakeBytes();
     } else {
         Bytes = LoadBytesFromFile(FileName);
     }
@@ -152,7 +221,6 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     RichEditMain.SetText(Bytes);
     RichEditMain.SetModified(false);
     FLoadedBytes = std::move(Bytes);
-    FLoadedText = RichEditMain.Text();
     if (Doc) {
         FDocName = DocName;
         StatusBarMain.Panels(0).SetText(DocNameText(FDocName));
@@ -179,7 +247,6 @@ void TFormMainQuillet::MenuNewClick(TObject*) {
     RichEditMain.Clear();
     RichEditMain.SetModified(false);
     FLoadedBytes.clear();
-    FLoadedText.clear();
     SetCaption(kNewFileCaption);
     Application->SetTitle(kNewFileCaption);
 }

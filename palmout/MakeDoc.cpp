@@ -312,31 +312,47 @@ int TBuf::CompressByScan() {
     return CompressWith(Search);
 }
 
-// Decodes into a work area of five times the record: no token yields more
-// than five bytes per byte it takes. A broken token ends the decoding; the
-// bytes before it are kept and Damaged tells the caller.
-int TBuf::Decompress() {
-    const int64_t Len = static_cast<int64_t>(Data.size());
-    SizeBuffer(Work, Len * kMaxExpansion);
-    const uint8_t* D = Data.data();
-    uint8_t* W = Work.data();
-    int64_t J = 0, O = 0;
+namespace {
+
+// Decodes the Len bytes at D into Out, which has room for Len * 5 + 16
+// bytes (no token yields more than five bytes per byte it takes; copies
+// may write up to ten bytes past the decoded end). A broken token
+// ends the decoding and sets Damaged; the bytes before it stay. Returns
+// the count of decoded bytes.
+int64_t DecodeRecord(const uint8_t* D, int64_t Len, uint8_t* Out, bool& Damaged) {
+    uint8_t* W = Out;
+    int64_t J = 0;
     Damaged = false;
     while (J < Len) {
         const uint8_t C = D[J++];
-        if (C == 0x00 || (C >= 0x09 && C <= 0x7F)) {
-            W[O++] = C;
+        if (C >= 0x09 && C <= 0x7F) {
+            // Plain bytes come in runs: take them eight at a time while the
+            // next eight are all plain (0x09-0x7F).
+            *W++ = C;
+            while (J + 8 <= Len) {
+                uint64_t X;
+                std::memcpy(&X, D + J, 8);
+                const uint64_t Low = X - 0x0909090909090909u;  // a byte below 0x09 borrows its top bit
+                if ((X | Low) & 0x8080808080808080u) break;
+                std::memcpy(W, &X, 8);
+                W += 8;
+                J += 8;
+            }
+        } else if (C == 0x00) {
+            *W++ = C;
         } else if (C <= 0x08) {
             if (J + C > Len) {
                 Damaged = true;
                 break;
             }
-            std::memcpy(W + O, D + J, C);
+            // Out has bytes to spare; the record may not.
+            std::memcpy(W, D + J, J + 8 <= Len ? 8 : C);
+            W += C;
             J += C;
-            O += C;
         } else if (C >= 0xC0) {
-            W[O++] = 0x20;
-            W[O++] = static_cast<uint8_t>(C ^ 0x80);
+            W[0] = 0x20;
+            W[1] = static_cast<uint8_t>(C ^ 0x80);
+            W += 2;
         } else {
             if (J >= Len) {
                 Damaged = true;
@@ -345,22 +361,36 @@ int TBuf::Decompress() {
             const int Word = C << 8 | D[J++];
             const int Dist = (Word & 0x3FFF) >> 3;
             const int N = (Word & 7) + 3;
-            if (Dist == 0 || Dist > O) {
+            if (Dist == 0 || Dist > W - Out) {
                 Damaged = true;
                 break;
             }
-            const uint8_t* From = W + O - Dist;
-            if (Dist >= N) {
-                std::memcpy(W + O, From, static_cast<size_t>(N));
+            const uint8_t* From = W - Dist;
+            if (Dist >= kMaxMatch) {
+                // Ten bytes whatever N: fixed-size copies, no call; Out has
+                // room to spare.
+                std::memcpy(W, From, 8);
+                std::memcpy(W + 8, From + 8, 2);
+            } else if (Dist >= N) {
+                std::memcpy(W, From, static_cast<size_t>(N));
             } else {
                 // The copy overlaps its source: a short distance repeats bytes.
-                for (int X = 0; X < N; ++X) W[O + X] = From[X];
+                for (int X = 0; X < N; ++X) W[X] = From[X];
             }
-            O += N;
+            W += N;
         }
     }
+    return W - Out;
+}
+
+}  // namespace
+
+int TBuf::Decompress() {
+    const int64_t Len = static_cast<int64_t>(Data.size());
+    SizeBuffer(Work, Len * kMaxExpansion + 16);
+    const int64_t O = DecodeRecord(Data.data(), Len, Work.data(), Damaged);
     WorkLen = static_cast<int32_t>(O);
-    Data.assign(W, W + O);
+    Data.assign(Work.data(), Work.data() + O);
     return static_cast<int>(Data.size());
 }
 
@@ -449,6 +479,32 @@ int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name,
     }
 }
 
+namespace {
+
+// One record's text to Dst: decoded when Compressed, its LF made CR LF
+// unless Raw. Record may be Buf.Data itself; Buf.Damaged tells of a broken
+// token (the bytes before it are written).
+void WriteRecord(TStream& Dst, const uint8_t* Record, int64_t Len, bool Compressed, bool Raw, TBuf& Buf) {
+    if (Compressed) {
+        if (static_cast<int64_t>(Buf.Work.size()) < Len * kMaxExpansion + 16) SizeBuffer(Buf.Work, Len * kMaxExpansion + 16);
+        const int64_t Got = DecodeRecord(Record, Len, Buf.Work.data(), Buf.Damaged);
+        if (Raw) {
+            Dst.WriteBuffer(Buf.Work.data(), Got);
+            return;
+        }
+        Buf.Data.assign(Buf.Work.data(), Buf.Work.data() + Got);
+    } else if (Raw) {
+        Dst.WriteBuffer(Record, Len);
+        return;
+    } else if (Record != Buf.Data.data()) {
+        Buf.Data.assign(Record, Record + Len);
+    }
+    Buf.LfToCrLf();
+    Dst.WriteBuffer(Buf.Data.data(), static_cast<int64_t>(Buf.Data.size()));
+}
+
+}  // namespace
+
 int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
     TDocHeader Header;
     Header.ReadFrom(Src);
@@ -465,6 +521,9 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
     Record0.ReadFrom(Src);
     const bool Compressed = Record0.Version == 2;
 
+    // A memory image is decoded where it lies; a file's records are read
+    // into Buf first. Decoded records go from the work area to Dst.
+    auto* Image = &Src == &Dst ? nullptr : dynamic_cast<TMemoryStream*>(&Src);
     TBuf Buf;
     const int Count = static_cast<int>(Entries.size());
     for (int K = 1; K < Count; ++K) {
@@ -474,15 +533,20 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
         if (Len < 0) throw ERangeError("DOC record " + std::to_string(K) + " has a negative length");
         // Checked before the buffer is sized: a record never exceeds the image.
         if (Offset + Len > Size) throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
-        SizeBuffer(Buf.Data, Len);
-        Src.SetPosition(Offset);
-        Src.ReadBuffer(Buf.Data.data(), Len);
-        if (Compressed) Buf.Decompress();
-        if (!Raw) Buf.LfToCrLf();
-        Dst.WriteBuffer(Buf.Data.data(), static_cast<int64_t>(Buf.Data.size()));
+        const uint8_t* Record;
+        if (Image) {
+            Record = reinterpret_cast<const uint8_t*>(Image->Bytes().data()) + Offset;
+        } else {
+            SizeBuffer(Buf.Data, Len);
+            Src.SetPosition(Offset);
+            Src.ReadBuffer(Buf.Data.data(), Len);
+            Record = Buf.Data.data();
+        }
+        WriteRecord(Dst, Record, Len, Compressed, Raw, Buf);
         if (Compressed && Buf.Damaged)
             throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
     }
+    if (Image && Count > 1) Src.SetPosition(Size);
     return 0;
 }
 

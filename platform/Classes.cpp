@@ -60,21 +60,25 @@ int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
     return N;
 }
 
+// Bytes are written once: what lies beyond the end is appended (the
+// capacity at least doubles when it grows), and only a gap left by a seek
+// beyond the end is filled with zero bytes.
 int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     if (Count <= 0) return 0;
+    const char* B = static_cast<const char*>(Buffer);
+    const int64_t Over = std::min(Count, std::max<int64_t>(0, Size() - FPosition));
     const int64_t End = FPosition + Count;
     try {
-        if (End > Size()) {
-            if (FData.capacity() < static_cast<size_t>(End))
-                FData.reserve(std::max(static_cast<size_t>(End), FData.capacity() * 2));
-            FData.resize(static_cast<size_t>(End));
-        }
+        if (static_cast<size_t>(End) > FData.capacity())
+            FData.reserve(std::max(static_cast<size_t>(End), 2 * FData.capacity()));  // reserve alone grows to End only
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while writing to a memory stream");
     } catch (const std::length_error&) {
         throw EOutOfMemory("Out of memory while writing to a memory stream");
     }
-    std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
+    if (FPosition > Size()) FData.append(static_cast<size_t>(FPosition - Size()), '\0');
+    FData.append(B + Over, static_cast<size_t>(Count - Over));
+    if (Over > 0) std::memcpy(FData.data() + FPosition, B, static_cast<size_t>(Over));
     FPosition = End;
     return Count;
 }
@@ -106,6 +110,13 @@ void TMemoryStream::Clear() {
     FData.clear();
     FData.shrink_to_fit();
     FPosition = 0;
+}
+
+std::string TMemoryStream::TakeBytes() {
+    std::string Out = std::move(FData);
+    FData.clear();
+    FPosition = 0;
+    return Out;
 }
 
 void TMemoryStream::LoadFromStream(TStream& Stream) {

@@ -87,6 +87,8 @@ public:
 
     char* Memory() { return FData.data(); }
     const std::string& Bytes() const { return FData; }
+    // Moves the content out, leaving the stream empty (position 0).
+    std::string TakeBytes();
 
 private:
     std::string FData;

@@ -1,11 +1,14 @@
 // Speed of the DOC writer and reader on 16 MiB sources, in MB/s of source
-// text: a Shift-JIS text with CR LF made of repeated Japanese sentences,
-// one repeated byte, "ab" repeated, and random bytes.
+// text: real Japanese prose (bench/text/ProseText.h; the _Prose cases), a
+// Shift-JIS text with CR LF made of repeated Japanese sentences (which
+// compresses more easily than prose), one repeated byte, "ab" repeated,
+// and random bytes.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
+#include "bench/text/ProseText.h"
 #include "palmout/MakeDoc.h"
 
 namespace {
@@ -80,6 +83,10 @@ std::string Image(const std::string& Text, bool Compress, bool IncludeBinary) {
 
 // Args: compress (0/1), include binary (0/1).
 void Write(benchmark::State& State, const std::string& Text) {
+    if (Text.empty()) {
+        State.SkipWithError(BenchText::Why());
+        return;
+    }
     const bool Compress = State.range(0) != 0, Binary = State.range(1) != 0;
     TMemoryStream Src;
     Src.WriteBuffer(Text);
@@ -97,6 +104,10 @@ void Write(benchmark::State& State, const std::string& Text) {
 
 // Bytes processed are the source text's, so read and write figures compare.
 void Read(benchmark::State& State, const std::string& Text) {
+    if (Text.empty()) {
+        State.SkipWithError(BenchText::Why());
+        return;
+    }
     const std::string Db = Image(Text, State.range(0) != 0, State.range(1) != 0);
     TMemoryStream Src;
     Src.WriteBuffer(Db);
@@ -110,7 +121,14 @@ void Read(benchmark::State& State, const std::string& Text) {
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
 
+const std::string& ProseText() {
+    static const std::string Text = BenchText::ProseOf(kSourceSize);
+    return Text;
+}
+
 void BM_MakeDocFile_Japanese(benchmark::State& S) { Write(S, JapaneseText()); }
+void BM_MakeDocFile_Prose(benchmark::State& S) { Write(S, ProseText()); }
+void BM_ReadDocFile_Prose(benchmark::State& S) { Read(S, ProseText()); }
 void BM_MakeDocFile_FreshStream(benchmark::State& State) {
     TMemoryStream Src;
     Src.WriteBuffer(JapaneseText());
@@ -127,6 +145,8 @@ void BM_MakeDocFile_Ab(benchmark::State& S) { Write(S, AbText()); }
 void BM_MakeDocFile_Random(benchmark::State& S) { Write(S, RandomText()); }
 
 BENCHMARK(BM_MakeDocFile_Japanese)->ArgNames({"compress", "binary"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeDocFile_Prose)->ArgNames({"compress", "binary"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocFile_Prose)->ArgNames({"compress", "binary"})->ArgsProduct({{1, 0}, {1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeDocFile_FreshStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocFile_Japanese)->ArgNames({"compress", "binary"})->ArgsProduct({{1, 0}, {1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeDocFile_OneByte)->ArgNames({"compress", "binary"})->Args({1, 1})->Unit(benchmark::kMillisecond);

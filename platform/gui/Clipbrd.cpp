@@ -40,9 +40,13 @@ std::optional<QString> ClipboardText() {
 bool TClipboard::HasText() const { return ClipboardText().has_value(); }
 
 // Text comes out with CR LF breaks (the programs' form) and goes onto the
-// desktop's clipboard with LF breaks (the desktop's form).
+// desktop's clipboard with LF breaks (the desktop's form). The text is
+// converted once; U+2028 and U+2029, which the code page lacks, stay "?"
+// there rather than becoming breaks.
 std::string TClipboard::AsText() const {
-    return EditorTextToSjis(SjisToEditorText(FromQ(ClipboardText().value_or(QString()))));
+    QString T = ClipboardText().value_or(QString());
+    T.replace(QChar::LineSeparator, u'?').replace(QChar::ParagraphSeparator, u'?');
+    return EditorTextToSjis(T);
 }
 
 void TClipboard::SetAsText(const std::string& S) { QGuiApplication::clipboard()->setText(SjisToEditorText(S)); }

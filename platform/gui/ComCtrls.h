@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,9 @@ public:
     // lose the rest).
     void SetText(const std::string& V);
     void Clear() { SetText(std::string()); }
+    // What Text() gives after SetText(V): every line break as CR LF, each
+    // character as the code page writes it back.
+    static std::string EditorForm(const std::string& V);
     // Streams the text: LoadFromStream reads from the stream's position to
     // its end, SaveToStream writes Text() at the stream's position.
     void LoadFromStream(TStream& S);
@@ -266,6 +270,8 @@ protected:
     void ApplyFontAndColor() override;
 
 private:
+    // Runs Edit, which puts text made from Shift-JIS into the document.
+    void SetSjisText(const std::function<void()>& Edit);
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     bool FWordWrap = true;

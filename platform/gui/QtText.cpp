@@ -24,32 +24,46 @@ std::string FromQ(const QString& S) {
     return Utf16ToSjis(std::u16string(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())));
 }
 
+// Both directions convert once and copy once: line breaks are mended in
+// the UTF-16 string the code page gives or takes, which then becomes the
+// result.
 QString SjisToEditorText(const std::string& S) {
-    QString Q = ToQ(S);
-    QString Out;
-    Out.reserve(Q.size());
-    for (qsizetype i = 0; i < Q.size(); ++i) {
-        const QChar C = Q[i];
+    std::u16string U = SjisToUtf16(S);
+    char16_t* D = U.data();
+    const size_t N = U.size();
+    size_t O = 0;
+    for (size_t i = 0; i < N; ++i) {
+        const char16_t C = D[i];
         if (C == u'\r') {
-            Out += u'\n';
-            if (i + 1 < Q.size() && Q[i + 1] == u'\n') ++i;
+            D[O++] = u'\n';
+            if (i + 1 < N && D[i + 1] == u'\n') ++i;
         } else {
-            Out += C;
+            D[O++] = C;
         }
     }
-    return Out;
+    return QString(reinterpret_cast<const QChar*>(D), static_cast<qsizetype>(O));
 }
 
-std::string EditorTextToSjis(const QString& S) {
-    QString Q;
-    Q.reserve(S.size() + S.size() / 16);
-    for (const QChar C : S) {
-        if (C == u'\n' || C == QChar::ParagraphSeparator || C == QChar::LineSeparator)
-            Q += u"\r\n";
-        else
-            Q += C;
+std::string EditorTextToSjis(QStringView S) {
+    const auto IsBreak = [](char16_t C) { return C == u'\n' || C == u'\r' || C == u'\u2029' || C == u'\u2028'; };
+    const char16_t* D = S.utf16();
+    const qsizetype N = S.size();
+    qsizetype Breaks = 0;
+    for (qsizetype i = 0; i < N; ++i) Breaks += IsBreak(D[i]);
+    std::u16string U(static_cast<size_t>(N + Breaks), u'\0');
+    char16_t* W = U.data();
+    for (qsizetype i = 0; i < N; ++i) {
+        const char16_t C = D[i];
+        if (!IsBreak(C)) {
+            *W++ = C;
+            continue;
+        }
+        *W++ = u'\r';
+        *W++ = u'\n';
+        if (C == u'\r' && i + 1 < N && D[i + 1] == u'\n') ++i;  // CR LF is one break
     }
-    return FromQ(Q);
+    U.resize(static_cast<size_t>(W - U.data()));
+    return Utf16ToSjis(U);
 }
 
 QString StripAccel(const std::string& Caption) {

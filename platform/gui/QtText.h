@@ -24,9 +24,10 @@ std::string FromQ(const QString& S);
 
 // Text for a plain-text editor: CR LF, a lone CR and a lone LF each become
 // one "\n". EditorTextToSjis writes every break as CR LF; it takes "\n",
-// U+2029 and U+2028 (what Qt's documents hold) as breaks.
+// U+2029 and U+2028 (what Qt's documents hold), CR LF and a lone CR (what
+// other programs' text may hold) as breaks.
 QString SjisToEditorText(const std::string& S);
-std::string EditorTextToSjis(const QString& S);
+std::string EditorTextToSjis(QStringView S);
 
 // A caption with its "&" access-key marks removed ("&&" gives "&").
 QString StripAccel(const std::string& Caption);

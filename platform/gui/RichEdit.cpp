@@ -48,6 +48,9 @@ struct TRichEdit::TImpl : QObject {
     TRichEdit& Owner;
     QPlainTextEdit* Edit;
     bool FixPending = false;
+    // Set while text made from Shift-JIS goes in: every character of it has
+    // a code page encoding, so the look for unmappable ones is skipped.
+    bool FromSjis = false;
     mutable QString Cache;
     mutable bool CacheValid = false;
 
@@ -117,7 +120,7 @@ struct TRichEdit::TImpl : QObject {
     // A character the code page lacks (typed, composed or dropped) becomes
     // "?", as a Shift-JIS editor shows it, within the same undo step.
     void CheckAdded(int Pos, int Added) {
-        if (FixPending || Added <= 0) return;
+        if (FixPending || FromSjis || Added <= 0) return;
         QTextDocument* D = Edit->document();
         for (int i = Pos; i < Pos + Added; ++i) {
             const char16_t C = D->characterAt(i).unicode();
@@ -181,12 +184,25 @@ TRichEdit::~TRichEdit() {
 
 static QPlainTextEdit* EditOf(const TControl* C) { return static_cast<QPlainTextEdit*>(C->Widget()); }
 
+void TRichEdit::SetSjisText(const std::function<void()>& Edit) {
+    FImpl->FromSjis = true;
+    try {
+        Edit();
+    } catch (...) {
+        FImpl->FromSjis = false;
+        throw;
+    }
+    FImpl->FromSjis = false;
+}
+
+std::string TRichEdit::EditorForm(const std::string& V) { return EditorTextToSjis(SjisToEditorText(V)); }
+
 std::string TRichEdit::Text() const { return Widget() ? EditorTextToSjis(FImpl->DocText()) : std::string(); }
 
 void TRichEdit::SetText(const std::string& V) {
     auto* E = EditOf(this);
     if (!E) return;
-    E->setPlainText(SjisToEditorText(V));
+    SetSjisText([&] { E->setPlainText(SjisToEditorText(V)); });
     E->document()->clearUndoRedoStacks();
     E->document()->setModified(false);
 }

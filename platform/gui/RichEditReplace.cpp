@@ -43,7 +43,7 @@ int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartP
     if (Count > 0) {
         C.setPosition(static_cast<int>(First));
         C.setPosition(static_cast<int>(Copied), QTextCursor::KeepAnchor);
-        C.insertText(Out);
+        SetSjisText([&] { C.insertText(Out); });
         C.setPosition(static_cast<int>(First + Out.size()));
     } else {
         C.setPosition(static_cast<int>(From));

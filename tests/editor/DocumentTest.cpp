@@ -202,6 +202,47 @@ TEST_F(UnitMainFile, RefusesAPdbThatIsNoDocDatabase) {
     });
 }
 
+// A file whose load needs more than the available memory (8 bytes per
+// byte of text; a DOC database counts by the text length it declares) is
+// refused before it is read, on every road; the editor keeps its text.
+TEST_F(UnitMainFile, RefusesAFileTooLargeForTheAvailableMemory) {
+    WriteFile(Dir + "fits.txt", std::string(1000, 'a'));
+    WriteFile(Dir + "big.txt", std::string(2000, 'b'));
+    WriteFile(Dir + "big.pdb", DocImage(std::string(2000, 'c'), "Big"));
+    const auto Saved = TFormMainQuillet::AvailableMemory;
+    TFormMainQuillet::AvailableMemory = [] { return int64_t{12000}; };
+    Run([&](TFormMainQuillet& F) {
+        Open(F, "fits.txt", 1);
+        EXPECT_EQ(F.RichEditMain.Text(), std::string(1000, 'a'));
+        EXPECT_TRUE(Boxes.empty());
+        for (const char* Name : {"big.txt", "big.pdb"}) {
+            for (bool Dropped : {false, true}) {
+                SCOPED_TRACE(std::string(Name) + (Dropped ? ", dropped" : ", Open command"));
+                Boxes.clear();
+                F.RichEditMain.SetText("kept");
+                F.RichEditMain.SetSelText("!");
+                const std::string Caption = F.Caption();
+                if (Dropped) {
+                    Drop(F, {Name});
+                } else {
+                    Open(F, Name, 1);
+                }
+                ASSERT_EQ(Boxes.size(), 2u);  // the save question, then the refusal
+                EXPECT_EQ(Boxes[1].Kind, mkError);
+                EXPECT_EQ(SjisToUtf8(Boxes[1].Text), "ﾌｧｲﾙが大きすぎるため、開けません。\r\n"
+                                                     "このﾌｧｲﾙには約1MBのﾒﾓﾘが要りますが、空きは約1MBです。");
+                EXPECT_EQ(Boxes[1].Caption, Quillet::MsgTooLarge.Caption);
+                EXPECT_EQ(F.RichEditMain.Text(), "!kept");
+                EXPECT_TRUE(F.RichEditMain.Modified());
+                EXPECT_EQ(F.Caption(), Caption);
+                EXPECT_TRUE(F.Enabled());
+                EXPECT_EQ(Screen->Cursor(), crDefault);
+            }
+        }
+    });
+    TFormMainQuillet::AvailableMemory = Saved;
+}
+
 // Regression (the cut ones): a database cut short showed the stream's
 // bare "Stream read error".
 TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {

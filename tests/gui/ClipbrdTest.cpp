@@ -27,6 +27,10 @@ TEST(TClipboard, CarriesShiftJisTextWithCrLfBreaks) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"\uFF71\uFF72 \u30BD\n\uF780z"));
     QGuiApplication::clipboard()->setText(QString::fromUtf16(u"a\nb\u00E9"));
     EXPECT_EQ(Clipboard().AsText(), "a\r\nb?");
+    // CR LF and a lone CR are breaks; the separators U+2028 and U+2029,
+    // which the code page lacks, are not.
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"a\r\nb\rc\u2029d\u2028\r"));
+    EXPECT_EQ(Clipboard().AsText(), "a\r\nb\r\nc?d?\r\n");
 }
 
 TEST(TClipboard, ReadsTextUnderEveryTextFormat) {

@@ -41,6 +41,7 @@ TEST(TRichEdit, KeepsShiftJisTextByteForByte) {
         SCOPED_TRACE(C.Name);
         Edit.SetText(C.In);
         EXPECT_EQ(Edit.Text(), C.Out.empty() ? C.In : C.Out);
+        EXPECT_EQ(TRichEdit::EditorForm(C.In), Edit.Text());
         EXPECT_FALSE(Edit.Modified());
         TMemoryStream S;
         Edit.SaveToStream(S);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -404,6 +405,57 @@ TEST(ReadDocFile, ReportsDamageWithoutLeavingTheImage) {
         }
         EXPECT_EQ(Dst.Bytes(), C.Kept);
     }
+}
+
+// A stream that is no memory stream, as a file is: the reader reads its
+// records through Read instead of decoding them where they lie.
+class TPlainStream : public TStream {
+public:
+    explicit TPlainStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
+    int64_t Read(void* Buffer, int64_t Count) override {
+        const int64_t N = std::max<int64_t>(0, std::min<int64_t>(Count, static_cast<int64_t>(FBytes.size()) - FPos));
+        if (N > 0) std::memcpy(Buffer, FBytes.data() + FPos, static_cast<size_t>(N));
+        FPos += N;
+        return N;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+        FPos = std::max<int64_t>(0, (Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : static_cast<int64_t>(FBytes.size())) + Offset);
+        return FPos;
+    }
+
+private:
+    std::string FBytes;
+    int64_t FPos = 0;
+};
+
+// Both roads in, every coding and line-end choice: the same text, and the
+// same kept text and error for a broken token.
+TEST(ReadDocFile, ReadsAStreamAsItReadsAMemoryImage) {
+    const std::string Text = HazardText() + HazardText() + "tail\r\n";
+    for (bool Compress : {true, false})
+        for (bool Raw : {true, false}) {
+            SCOPED_TRACE(std::string(Compress ? "compressed" : "stored") + (Raw ? ", raw" : ", widened"));
+            std::string Image = Write(Text, Compress, true);
+            if (Compress) {
+                Image[Offsets(Image)[2]] = '\x80';  // a broken back-reference in record 2
+                Image[Offsets(Image)[2] + 1] = '\x08';
+            }
+            TMemoryStream Mem, MemOut, PlainOut;
+            Mem.WriteBuffer(Image);
+            Mem.SetPosition(0);
+            TPlainStream Plain(Image);
+            if (Compress) {
+                EXPECT_THROW(ReadDocFile(Mem, MemOut, Raw), EDocDamaged);
+                EXPECT_THROW(ReadDocFile(Plain, PlainOut, Raw), EDocDamaged);
+            } else {
+                EXPECT_EQ(ReadDocFile(Mem, MemOut, Raw), 0);
+                EXPECT_EQ(ReadDocFile(Plain, PlainOut, Raw), 0);
+                EXPECT_EQ(Mem.Position(), Mem.Size());
+            }
+            EXPECT_FALSE(MemOut.Bytes().empty());
+            EXPECT_EQ(MemOut.Bytes(), PlainOut.Bytes());
+        }
 }
 
 // ---- IsDocFile -------------------------------------------------------------------

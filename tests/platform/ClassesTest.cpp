@@ -52,6 +52,55 @@ TEST(TMemoryStream, SeekBeyondTheEndThenWriteFillsWithZeros) {
     EXPECT_EQ(S.Position(), 1);
 }
 
+// A write overwrites what lies at the position and appends the rest; every
+// byte lands once, wherever the write starts against the end.
+TEST(TMemoryStream, WriteOverwritesThenAppendsFromAnyPosition) {
+    struct TCase {
+        const char* Name;
+        int64_t At;
+        const char* Bytes;
+        std::string Want;
+    };
+    const TCase Cases[] = {
+        {"at the end", 6, "xy", "hellonxy"},
+        {"inside", 1, "EL", "hELlon"},
+        {"over the end", 4, "XYZ", "hellXYZ"},
+        {"at the start, whole", 0, "abcdef", "abcdef"},
+        {"beyond the end", 8, "z", std::string("hellon\0\0z", 9)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMemoryStream S;
+        S.WriteBuffer(std::string("hellon"));
+        S.Seek(C.At, soBeginning);
+        S.WriteBuffer(std::string(C.Bytes));
+        EXPECT_EQ(S.Bytes(), C.Want);
+        EXPECT_EQ(S.Position(), C.At + static_cast<int64_t>(std::string(C.Bytes).size()));
+    }
+    // Many small appends keep every byte in order (the capacity grows by
+    // itself, not by the count asked).
+    TMemoryStream Big;
+    std::string Want;
+    for (int I = 0; I < 100000; ++I) {
+        const std::string Piece = std::to_string(I);
+        Big.WriteBuffer(Piece);
+        Want += Piece;
+    }
+    EXPECT_EQ(Big.Bytes(), Want);
+    EXPECT_GE(Big.Bytes().capacity(), Want.size());
+    EXPECT_LE(Big.Bytes().capacity(), 2 * Want.size() + 64);
+}
+
+TEST(TMemoryStream, TakeBytesMovesTheContentOutAndEmptiesTheStream) {
+    TMemoryStream S;
+    S.WriteBuffer(std::string("content"));
+    EXPECT_EQ(S.TakeBytes(), "content");
+    EXPECT_EQ(S.Size(), 0);
+    EXPECT_EQ(S.Position(), 0);
+    S.WriteBuffer(std::string("new"));
+    EXPECT_EQ(S.Bytes(), "new");
+}
+
 TEST(TMemoryStream, SaveToFileReplacesTheFileWhole) {
     const std::string Dir = TempDir();
     const std::string F = Dir + "/a.txt";

@@ -31,6 +31,7 @@ const MessageCase kCases[] = {
     {Quillet::MsgNoBridge, 0,
      "Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。",
      "インストールできません"},
+    {Quillet::MsgTooLarge, 0, "ﾌｧｲﾙが大きすぎるため、開けません。", "開けません"},
 };
 
 TEST(Messages, HoldTheirTextsInShiftJis) {
