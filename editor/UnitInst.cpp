@@ -7,6 +7,7 @@
 #include "editor/UnitUser.h"
 #include "palmout/DocDelivery.h"
 #include "platform/Classes.h"
+#include "platform/FileName.h"
 #include "textprep/jString.h"
 
 namespace Quillet {
