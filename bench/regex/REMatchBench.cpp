@@ -114,6 +114,7 @@ int CountAll(TMatchCORE& M, const char* Text) {
     const char* Rest = Text;
     const char* S;
     const char* E;
+    M.BeginTextScan(Text);
     (M.*First)(Rest, S, E);
     while (S) {
         ++Count;
@@ -124,6 +125,7 @@ int CountAll(TMatchCORE& M, const char* Text) {
             break;
         (M.*(Rest[-1] == '\n' ? First : &TMatchCORE::MatchScan))(Rest, S, E);
     }
+    M.EndTextScan();
     return Count;
 }
 
@@ -173,6 +175,12 @@ const std::string& RunOfA(size_t Size) {
 void BM_TMatchCORE_RepeatedAlternation(benchmark::State& S) {
     Search(S, RunOfA(static_cast<size_t>(S.range(0)) << 20), "(a|aa)*b");
 }
+// Every "a" is a match, but each search's run looks on to the text end for
+// a "b": linear only when later searches reuse what earlier runs found.
+// The argument is the length in KiB.
+void BM_TMatchCORE_LookingPastTheMatch(benchmark::State& S) {
+    Search(S, RunOfA(static_cast<size_t>(S.range(0)) << 10), "a|a*b");
+}
 
 BENCHMARK(BM_TMatchCORE_EntityLt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_NumericEntity)->Unit(benchmark::kMillisecond);
@@ -183,5 +191,9 @@ BENCHMARK(BM_TMatchCORE_TenWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_Digits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_CommentLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_RepeatedAlternation)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TMatchCORE_LookingPastTheMatch)
+    ->RangeMultiplier(2)
+    ->Range(8, 16 << 10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
