@@ -21,6 +21,16 @@ void TRE_DFA::CheckSize() const {
         throw ERegExpParser(SREPatternTooComplex, 0);
 }
 
+size_t TRE_DFA::MemoryBytes() const {
+    const TREDFATables& Tb = Tables;
+    // A hash node holds a key, a value and a link, plus its bucket.
+    constexpr size_t IndexEntry = sizeof(std::string_view) + 3 * sizeof(void*);
+    return FSetBytes + StateList.size() * (sizeof(TREDFAState) + sizeof(TRE_NFAStateSet) + 2 * sizeof(void*)) +
+           FSetIndex.size() * IndexEntry + FTransitions.size() * sizeof(TREDFATransition) +
+           Tb.ClassOf.capacity() * sizeof(uint16_t) + Tb.Next.capacity() * sizeof(int32_t) + Tb.Flags.capacity() +
+           Tb.FirstMoves.capacity() * sizeof(uint64_t) + Tb.Prefix.capacity();
+}
+
 // Breadth first: each state is expanded in creation order, so the first
 // unprocessed state is always the next one in the list.
 void TRE_DFA::ConstructStates() {

@@ -143,6 +143,11 @@ public:
     std::vector<TREMoveGroup> CollectMoves(const TREDFAState& State) const;
     void SortAllTransitions();
 
+    // Bytes the built automaton holds (its states, their sets and
+    // transitions, the set index and the tables), near enough for the
+    // pattern cache's budget.
+    size_t MemoryBytes() const;
+
 private:
     void BuildTables();
     void BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads, uint8_t LineEnd) const;

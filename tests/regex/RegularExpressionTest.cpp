@@ -3,7 +3,9 @@
 // compile.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "regex/RegularExpression.h"
 
@@ -113,3 +115,53 @@ TEST(TRegularExpression, KeysTheCacheByThePreProcessedText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Resident bytes of this process, from /proc (0 where unknown).
+size_t ResidentBytes() {
+    std::ifstream Status("/proc/self/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(Line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
+// Thirty long literals, each a large automaton, with a budget that holds
+// only a few: the cache keeps the newest ones that fit, in insertion
+// order, and the process does not grow by what all thirty would take.
+// (bench/regex measures thirty literals of 9,990 characters under the
+// default budget.)
+TEST(TRegularExpression, KeepsTheCacheWithinItsByteBudget) {
+    TRegularExpression R;
+    R.CacheBudget = size_t{4} << 20;
+    const size_t Before = ResidentBytes();
+    std::vector<std::string> Patterns;
+    for (int I = 0; I < 30; ++I) {
+        std::string P(1500, 'a');
+        P[static_cast<size_t>(I)] = 'b';
+        Patterns.push_back(P);
+        R.SetRegExp(P);
+        ASSERT_EQ(R.RegExp(), P);
+        ASSERT_TRUE(R.PatternCache.size() <= 2 || R.CacheBytes() <= R.CacheBudget) << I;
+    }
+    ASSERT_GT(R.PatternCache.size(), 2u);
+    ASSERT_LT(R.PatternCache.size(), 30u);
+    for (size_t K = 1; K < R.PatternCache.size(); ++K)
+        EXPECT_EQ(R.PatternCache[K].Pattern, Patterns[30 - K]);
+    if (Before)
+        EXPECT_LT(ResidentBytes(), Before + (size_t{64} << 20));
+}
+
+// One automaton larger than the whole budget stays while it is in force.
+TEST(TRegularExpression, KeepsThePatternInForceOverTheBudget) {
+    TRegularExpression R;
+    R.CacheBudget = 1024;
+    R.SetRegExp("a");
+    R.SetRegExp(std::string(300, 'b'));
+    ASSERT_EQ(R.PatternCache.size(), 2u);
+    EXPECT_EQ(R.CurrentIndex, 1);
+    EXPECT_EQ(R.PatternCache[1].Pattern, std::string(300, 'b'));
+}
