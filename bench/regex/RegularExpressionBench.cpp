@@ -4,32 +4,24 @@
 // process's resident size (both kept near the cache's budget).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 #include "regex/RegularExpression.h"
+#include "tests/regex/ResidentBytes.h"
 
 namespace {
-
-double ResidentBytes() {
-    std::ifstream Status("/proc/self/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stod(Line.substr(6)) * 1024;
-    return 0;
-}
 
 void BM_TRegularExpression_ThirtyLongLiterals(benchmark::State& State) {
     double Grown = 0, Held = 0;
     for (auto _ : State) {
-        const double Before = ResidentBytes();
+        const auto Before = static_cast<double>(ResidentBytes());
         TRegularExpression R;
         for (int I = 0; I < 30; ++I) {
             std::string P(9990, 'a');
             P[static_cast<size_t>(I)] = 'b';
             R.SetRegExp(P);
         }
-        Grown = ResidentBytes() - Before;
+        Grown = static_cast<double>(ResidentBytes()) - Before;
         Held = static_cast<double>(R.CacheBytes());
     }
     State.counters["resident_growth"] = Grown;

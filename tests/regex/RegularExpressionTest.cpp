@@ -3,11 +3,11 @@
 // compile.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "regex/RegularExpression.h"
+#include "tests/regex/ResidentBytes.h"
 
 namespace {
 
@@ -112,19 +112,6 @@ TEST(TRegularExpression, KeysTheCacheByThePreProcessedText) {
     R.PreProcessor->UseFuzzyCharDic = false;
     R.SetRegExp("(\x82`|\x82\x81|A|a)");
     EXPECT_EQ(R.CurrentIndex, 1);
-}
-
-}  // namespace
-
-namespace {
-
-// Resident bytes of this process, from /proc (0 where unknown).
-size_t ResidentBytes() {
-    std::ifstream Status("/proc/self/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(Line.substr(6)) * 1024;
-    return 0;
 }
 
 }  // namespace
