@@ -111,6 +111,15 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
         case rsk_Byte:
             X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
             break;
+        case rsk_Pair: {
+            // A byte and the next (never the NUL) as one code; a hit off a
+            // character start is sorted out below.
+            auto U = reinterpret_cast<const uint8_t*>(Q);
+            while (U[0] != 0 && !(Tb.FirstMove(static_cast<TREChar>(U[0] << 8 | U[1])) && U[1] != 0))
+                ++U;
+            X = reinterpret_cast<const char*>(U);
+            break;
+        }
         case rsk_Set:
             X = Q + std::strcspn(Q, Plan.Set.c_str());
             break;
@@ -136,6 +145,25 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
     }
 }
 
+// For a pattern whose matches all begin at a line head: the first line
+// head after Q (a character start) whose first byte can begin a run, and
+// LineHead := true; or the NUL and LineHead := false.
+const char* NextLineHead(const TREDFATables& Tb, const char* Q, bool& LineHead) {
+    for (;;) {
+        const char* X = strchrnul(Q, '\n');
+        if (*X == 0) {
+            LineHead = false;
+            return X;
+        }
+        const bool Start = IsCharStart(Q, X);
+        Q = X + 1;
+        if (Start && Tb.HeadFirst[static_cast<uint8_t>(*Q)]) {
+            LineHead = true;
+            return Q;
+        }
+    }
+}
+
 }  // namespace
 
 // All runs that may still decide the result go along together, one entry
@@ -154,6 +182,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
     const TREDFATables& Tb = D.Tables;
     const bool UseLineTail = Mode != mdStd;
     const bool Heads = UseLineTail && D.LHeadAnchored && Tb.HeadTarget >= 0;
+    const bool LineSkip = Heads && Tb.HeadOnly;
     const TREChar LineEnd = LineSeparator == mcls_LF ? 10 : 13;
     const TRESearchPlan& Plan = Tb.Plans[!UseLineTail ? 0 : LineSeparator == mcls_LF ? 2 : 1];
     const int32_t Initial = Tb.Initial;
@@ -216,7 +245,12 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 EndP = Best.End;
                 return;
             }
-            if (!InitialAccepts && !(Heads && LineHead)) {
+            if (LineSkip) {
+                if (!(LineHead && Tb.HeadFirst[static_cast<uint8_t>(*Q)])) {
+                    Q = NextLineHead(Tb, Q, LineHead);
+                    NextCheck = CheckAfter(Q);
+                }
+            } else if (!InitialAccepts && !(Heads && LineHead)) {
                 const char* X = Skip(Tb, Plan, Q);
                 if (!X)
                     return;
@@ -228,7 +262,8 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         }
         // The common case in one tight loop: a single run that has met no
         // accepting position, on characters where the run from the initial
-        // state either dies or falls in with it. Anything else (an
+        // state dies, falls in with it, or comes to a state it covers
+        // (TREDFATables::Covered: such a run can never win). Anything else (an
         // accepting state, a death, a second run, a line end or an LF, a
         // line head, the NUL) goes back to the full step below.
         if (FThreads.size() == 1 && !Decided && !InitialAccepts && !(Heads && LineHead)) {
@@ -245,7 +280,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                     break;
                 const int32_t To = Tb.Step(State, Code);
                 const int32_t Fresh = Tb.Step(Initial, Code);
-                if (To < 0 || (Fresh >= 0 && Fresh != To))
+                if (To < 0 || (Fresh >= 0 && Fresh != To && !Tb.Covered(To, Fresh)))
                     break;
                 State = To;
                 Q = After;

@@ -3,6 +3,7 @@
 // compile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,47 @@ TEST(TRegularExpression, RefusesATooComplexPatternAndRecovers) {
     EXPECT_EQ(R.RegExp(), "");
 }
 
+// A refusal for the engine's own limits names where the pattern became
+// too complex: near the character at which the limit was passed.
+TEST(TRegularExpression, RefusalsNameWhereThePatternBecameTooComplex) {
+    std::string Tails = "(a|b)*a";
+    for (int I = 0; I < 14; ++I)
+        Tails += "(a|b)";
+    struct Case {
+        const char* Name;
+        std::string Pattern;
+        const char* Message;
+        int Lo, Hi;  // the position expected, both inclusive
+    };
+    const Case Cases[] = {
+        {"nesting", std::string(1001, '(') + "a" + std::string(1001, ')'), SRENestingTooDeep, 1001, 1002},
+        {"NFA states", std::string(25000, 'a'), SREPatternTooComplex, 19990, 20010},
+        {"DFA states", Tails, SREPatternTooComplex, 40, static_cast<int>(Tails.size()) + 1},
+        {"leaves", [] {
+             std::string P;
+             for (unsigned C = 0x1000; C < 0x1000 + 10001; ++C) {
+                 char Buf[16];
+                 std::snprintf(Buf, sizeof Buf, "\\x%04X", C);
+                 P += Buf;
+             }
+             return P;
+         }(), SRETooComplex, 60000, 60010},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRegularExpression R;
+        try {
+            R.SetRegExp(C.Pattern);
+            ADD_FAILURE() << "not refused";
+        } catch (const ERegExpParser& E) {
+            EXPECT_STREQ(E.what(), C.Message);
+            EXPECT_GE(E.ErrorPos, C.Lo);
+            EXPECT_LE(E.ErrorPos, C.Hi);
+        }
+        EXPECT_EQ(R.CurrentIndex, 0);
+    }
+}
+
 // A pre-processor error (possible only with a switch on) leaves before the
 // cache is touched: the previous pattern stays in force.
 TEST(TRegularExpression, KeepsThePatternInForceWhenPreProcessingFails) {
@@ -138,8 +180,9 @@ TEST(TRegularExpression, KeepsTheCacheWithinItsByteBudget) {
     ASSERT_LT(R.PatternCache.size(), 30u);
     for (size_t K = 1; K < R.PatternCache.size(); ++K)
         EXPECT_EQ(R.PatternCache[K].Pattern, Patterns[30 - K]);
-    if (Before)
+    if (Before) {
         EXPECT_LT(ResidentBytes(), Before + (size_t{64} << 20));
+    }
 }
 
 // One automaton larger than the whole budget stays while it is in force.
