@@ -342,21 +342,60 @@ void TRE_DFA::BuildCovers() {
             Targets.push_back(T);
         }
     }
-    const size_t SetSize = static_cast<size_t>(InitialState->NFAStates->Size);
-    if (Targets.empty() || Targets.size() > 64 || States * Targets.size() * SetSize > (size_t{64} << 20))
+    const std::vector<uint8_t> Cov = CoverRelation();
+    if (Cov.empty() || Targets.size() > 64)
         return;
     Tb.FreshCount = static_cast<int32_t>(Targets.size());
     Tb.Covers.assign(States * Targets.size(), 0);
-    for (size_t S = 0; S < States; ++S) {
-        const std::vector<uint8_t>& Big = StateList[S]->NFAStates->Bits;
-        for (size_t K = 0; K < Targets.size(); ++K) {
-            const std::vector<uint8_t>& Small = StateList[static_cast<size_t>(Targets[K])]->NFAStates->Bits;
-            bool Part = true;
-            for (size_t B = 0; B < SetSize && Part; ++B)
-                Part = (Small[B] & ~Big[B]) == 0;
-            Tb.Covers[S * Targets.size() + K] = Part;
+    for (size_t S = 0; S < States; ++S)
+        for (size_t K = 0; K < Targets.size(); ++K)
+            Tb.Covers[S * Targets.size() + K] = Cov[S * States + static_cast<size_t>(Targets[K])];
+}
+
+// Cov[S * n + T]: from the same place, whenever a run from T meets an
+// accepting position (or a line tail) a run from S meets one there too.
+// The greatest such relation, found by striking pairs out until none
+// changes; empty for automata too large to compare pairwise.
+std::vector<uint8_t> TRE_DFA::CoverRelation() const {
+    const TREDFATables& Tb = Tables;
+    const size_t N = StateList.size();
+    const auto CC = static_cast<size_t>(Tb.ClassCount);
+    if (N > 256 || N * N * CC > (size_t{8} << 20))
+        return {};
+    auto Next = [&](size_t S, size_t C) { return Tb.Next[S * CC + C]; };
+    const size_t Ends[] = {Tb.ClassOf[10], Tb.ClassOf[13]};
+    std::vector<uint8_t> Cov(N * N, 1);
+    for (size_t S = 0; S < N; ++S)
+        for (size_t T = 0; T < N; ++T) {
+            const uint8_t FS = Tb.Flags[S], FT = Tb.Flags[T];
+            bool Ok = !(FT & TREDFATables::FlagAccepting) || (FS & TREDFATables::FlagAccepting);
+            if (FT & TREDFATables::FlagLineTail) {
+                Ok = Ok && (FS & TREDFATables::FlagLineTail);
+                for (const size_t C : Ends)
+                    Ok = Ok && (Next(T, C) >= 0 || Next(S, C) < 0);
+            }
+            Cov[S * N + T] = Ok;
         }
+    for (bool Changed = true; Changed;) {
+        Changed = false;
+        for (size_t S = 0; S < N; ++S)
+            for (size_t T = 0; T < N; ++T) {
+                if (!Cov[S * N + T])
+                    continue;
+                for (size_t C = 0; C < CC; ++C) {
+                    const int32_t T2 = Next(T, C);
+                    if (T2 < 0)
+                        continue;
+                    const int32_t S2 = Next(S, C);
+                    if (S2 < 0 || !Cov[static_cast<size_t>(S2) * N + static_cast<size_t>(T2)]) {
+                        Cov[S * N + T] = 0;
+                        Changed = true;
+                        break;
+                    }
+                }
+            }
     }
+    return Cov;
 }
 
 void TRE_DFA::BuildHeadSkip() {

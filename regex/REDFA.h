@@ -117,9 +117,9 @@ struct TREDFATables {
     bool FirstMove(TREChar Code) const { return (FirstMoves[Code >> 6] >> (Code & 63)) & 1; }
 
     // Runs that another can leave out: a run that starts later and comes
-    // to a state whose NFA set is part of the set of an earlier run's
-    // state at the same place accepts only where the earlier run does, so
-    // it can never win. Kept for the states the initial state moves to
+    // to a state that an earlier run's state at the same place covers
+    // (whenever the later run would meet an accepting position, the
+    // earlier one meets it too) can never win. Kept for the states the initial state moves to
     // (FreshIndex numbers them, -1 elsewhere); empty when too costly.
     std::vector<int32_t> FreshIndex;
     int32_t FreshCount = 0;
@@ -176,6 +176,7 @@ private:
     void BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads, uint8_t LineEnd) const;
     void BuildHeadSkip();
     void BuildCovers();
+    std::vector<uint8_t> CoverRelation() const;
     void CheckSize() const;
     uint32_t FailPos() const;
     // Set bytes -> state: looking a set up costs a hash, not a scan.

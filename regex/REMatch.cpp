@@ -370,7 +370,9 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         if (StartHere) {
             const int32_t To = Tb.Step(Initial, Code);
             if (To >= 0) {
-                if (FSeen[static_cast<size_t>(To)] != FStamp) {
+                // A run the oldest one covers can never win.
+                const bool Covered = !FThreads.empty() && Tb.Covered(FThreads[0].State, To);
+                if (FSeen[static_cast<size_t>(To)] != FStamp && !Covered) {
                     FSeen[static_cast<size_t>(To)] = FStamp;
                     FThreads.push_back({To, Q, nullptr});
                 }
