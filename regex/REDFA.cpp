@@ -418,6 +418,15 @@ void TRE_DFA::BuildHeadSkip() {
                 First = Tb.Step(H, static_cast<TREChar>(B << 8 | T)) >= 0;
         Tb.HeadFirst[B] = First;
     }
+    int Count = 0;
+    for (int B = 0; B < 256; ++B)
+        if (Tb.HeadFirst[B]) {
+            ++Count;
+            Tb.HeadByte = B;
+        }
+    if (Count != 1 || Tb.HeadByte == 0 || Tb.HeadByte == 10 || Tb.HeadByte == 13 ||
+        IsDBCSLeadByte(static_cast<uint8_t>(Tb.HeadByte)))
+        Tb.HeadByte = -1;
 }
 
 std::string DumpDFA(const TRE_DFA& DFA) {

@@ -110,6 +110,10 @@ struct TREDFATables {
     // HeadFirst (the run from HeadTarget can begin there) are tried.
     bool HeadOnly = false;
     uint8_t HeadFirst[256] = {};
+    // The one byte of HeadFirst when there is only one and it is a
+    // one-byte character other than NUL, CR and LF (searched for, then
+    // checked to follow an LF), else -1.
+    int HeadByte = -1;
 
     // Bit per code: the initial state moves on it (8 KiB, so the search
     // for a first character stays in the first-level cache).

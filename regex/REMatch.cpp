@@ -149,6 +149,20 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
 // head after Q (a character start) whose first byte can begin a run, and
 // LineHead := true; or the NUL and LineHead := false.
 const char* NextLineHead(const TREDFATables& Tb, const char* Q, bool& LineHead) {
+    // One first byte, rarer than line ends: search it, then look back.
+    // Q itself is no candidate (the caller has tried it).
+    while (Tb.HeadByte >= 0) {
+        const char* X = strchrnul(Q, Tb.HeadByte);
+        if (*X == 0) {
+            LineHead = false;
+            return X;
+        }
+        if (X > Q && X[-1] == '\n' && IsCharStart(Q, X - 1)) {
+            LineHead = true;
+            return X;
+        }
+        Q = X + 1;  // X is a one-byte character or the second byte of one
+    }
     for (;;) {
         const char* X = strchrnul(Q, '\n');
         if (*X == 0) {
