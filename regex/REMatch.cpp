@@ -421,6 +421,13 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
 
 // ---- The memo of a text scan ----
 
+namespace {
+// Entries one text scan may hold (24 bytes each, plus the table): enough
+// for one run through 64 MiB of text; past it no new entry is made.
+constexpr size_t kMaxMemoEntries = size_t{1} << 21;
+constexpr size_t kKeptMemoEntries = size_t{1} << 17;  // 3 MiB
+}  // namespace
+
 void TMatchCORE::BeginTextScan(const char* Text) {
     EndTextScan();
     FMemoBase = Text;
@@ -430,17 +437,19 @@ void TMatchCORE::BeginTextScan(const char* Text) {
 void TMatchCORE::EndTextScan() {
     FMemoBase = nullptr;
     FMemoDFA = nullptr;
+    const bool Used = !FMemo.empty();
     FMemo.clear();
-    FMemo.shrink_to_fit();
-    FMemoTable.clear();
-    FMemoTable.shrink_to_fit();
+    // A modest memo keeps its memory for the next scan (fresh pages cost
+    // more than the lookups); a large one gives it back.
+    if (FMemo.capacity() > kKeptMemoEntries) {
+        FMemo.shrink_to_fit();
+        FMemoTable.clear();
+        FMemoTable.shrink_to_fit();
+    } else if (Used) {
+        std::fill(FMemoTable.begin(), FMemoTable.end(), -1);
+    }
 }
 
-namespace {
-// Entries one text scan may hold (24 bytes each, plus the table): enough
-// for one run through 64 MiB of text; past it no new entry is made.
-constexpr size_t kMaxMemoEntries = size_t{1} << 21;
-}  // namespace
 
 void TMatchCORE::StartMemo(const char* Text, bool LineTail) {
     const int Mode = LineTail ? 1 + LineSeparator : 0;
