@@ -156,18 +156,22 @@ private:
         }
         if (!Negated)
             return SetOf(Items);
-        std::vector<TRange> Left;
-        for (const TRange& D : AnyChar())
-            for (uint32_t C = D.Lo; C <= D.Hi; ++C) {
-                const bool In = std::any_of(Items.begin(), Items.end(),
-                                            [C](const TRange& R) { return C >= R.Lo && C <= R.Hi; });
-                if (In)
+        // "." less every item, one range at a time.
+        std::vector<TRange> Left = AnyChar();
+        for (const TRange& K : Items) {
+            std::vector<TRange> Cut;
+            for (const TRange& R : Left) {
+                if (R.Hi < K.Lo || R.Lo > K.Hi) {
+                    Cut.push_back(R);
                     continue;
-                if (!Left.empty() && Left.back().Hi + 1 == C)
-                    Left.back().Hi = C;
-                else
-                    Left.push_back({C, C});
+                }
+                if (R.Lo < K.Lo)
+                    Cut.push_back({R.Lo, K.Lo - 1});
+                if (R.Hi > K.Hi)
+                    Cut.push_back({K.Hi + 1, R.Hi});
             }
+            Left = Cut;
+        }
         return SetOf(Left);
     }
 };

@@ -165,11 +165,11 @@ TEST(TRegularExpression, KeysTheCacheByThePreProcessedText) {
 // default budget.)
 TEST(TRegularExpression, KeepsTheCacheWithinItsByteBudget) {
     TRegularExpression R;
-    R.CacheBudget = size_t{4} << 20;
+    R.CacheBudget = size_t{2} << 20;
     const size_t Before = ResidentBytes();
     std::vector<std::string> Patterns;
     for (int I = 0; I < 30; ++I) {
-        std::string P(1500, 'a');
+        std::string P(800, 'a');
         P[static_cast<size_t>(I)] = 'b';
         Patterns.push_back(P);
         R.SetRegExp(P);
