@@ -139,6 +139,12 @@ int TAWKStr::Match(const std::string& Text, int& Pos, int& Len) {
 // NUL for matching (Stop); bytes from there on are kept as they are.
 int TAWKStr::GSub(const std::string& Repl, std::string& Text) {
     const char* const Base = Text.c_str();
+    // The searches share what their runs found; forgotten on every way out.
+    struct TScan {
+        TMatchCORE& M;
+        ~TScan() { M.EndTextScan(); }
+    } Scan{*this};
+    BeginTextScan(Base);
     const char* const Stop = Base + std::strlen(Base);
     const char* Rest = Base;
     const char* StartP = nullptr;

@@ -18,7 +18,32 @@ void TRE_DFA::Build() {
 
 void TRE_DFA::CheckSize() const {
     if (StateList.size() > static_cast<size_t>(REMaxDFAStates) || FSetBytes > REMaxDFABytes)
-        throw ERegExpParser(SREPatternTooComplex, 0);
+        throw ERegExpParser(SREPatternTooComplex, static_cast<uint16_t>(FailPos()));
+}
+
+// The furthest pattern position the newest state stands for: the
+// automaton had to tell apart that much of the pattern when it grew too
+// large.
+uint32_t TRE_DFA::FailPos() const {
+    uint32_t Pos = 0;
+    if (StateList.empty() || NFA->StatePos.empty())
+        return Pos;
+    const TRE_NFAStateSet& S = *StateList.back()->NFAStates;
+    for (int32_t I = 0; I < NFA->StateCount(); ++I)
+        if (S.Has(I))
+            Pos = std::max(Pos, NFA->StatePos[static_cast<size_t>(I)]);
+    return Pos;
+}
+
+size_t TRE_DFA::MemoryBytes() const {
+    const TREDFATables& Tb = Tables;
+    // A hash node holds a key, a value and a link, plus its bucket.
+    constexpr size_t IndexEntry = sizeof(std::string_view) + 3 * sizeof(void*);
+    return FSetBytes + StateList.size() * (sizeof(TREDFAState) + sizeof(TRE_NFAStateSet) + 2 * sizeof(void*)) +
+           FSetIndex.size() * IndexEntry + FTransitions.size() * sizeof(TREDFATransition) +
+           Tb.ClassOf.capacity() * sizeof(uint16_t) + Tb.Next.capacity() * sizeof(int32_t) + Tb.Flags.capacity() +
+           Tb.FirstMoves.capacity() * sizeof(uint64_t) + Tb.Prefix.capacity() + Tb.Covers.capacity() +
+           Tb.FreshIndex.capacity() * sizeof(int32_t);
 }
 
 // Breadth first: each state is expanded in creation order, so the first
@@ -200,7 +225,7 @@ void TRE_DFA::BuildTables() {
 
     const size_t Cells = StateList.size() * static_cast<size_t>(Tb.ClassCount);
     if (FSetBytes + Cells * sizeof(int32_t) > REMaxDFABytes)
-        throw ERegExpParser(SREPatternTooComplex, 0);
+        throw ERegExpParser(SREPatternTooComplex, static_cast<uint16_t>(FailPos()));
     Tb.Next.assign(Cells, -1);
     Tb.Flags.assign(StateList.size(), 0);
     for (const auto& S : StateList) {
@@ -246,6 +271,8 @@ void TRE_DFA::BuildTables() {
     BuildSearchPlan(Tb.Plans[0], false, false, 13);
     BuildSearchPlan(Tb.Plans[1], true, LHeadAnchored, 13);
     BuildSearchPlan(Tb.Plans[2], true, LHeadAnchored, 10);
+    BuildHeadSkip();
+    BuildCovers();
 }
 
 // A run can begin at a position only when the initial state moves on its
@@ -277,6 +304,13 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
     }
     if (LineTail && (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagLineTail))
         Mark(LineEnd, TRESearchPlan::StopAlways);
+    // Stop bytes that are all lead bytes, not moved on alone: the first
+    // characters are all two-byte.
+    bool AllLead = true;
+    for (int B = 1; B < 256; ++B)
+        if (Plan.Stop[B] && (Plan.Stop[B] == TRESearchPlan::StopAlways || !IsDBCSLeadByte(static_cast<uint8_t>(B)) ||
+                             Tb.FirstMove(static_cast<TREChar>(B))))
+            AllLead = false;
     const bool Heads = LineHeads && Tb.HeadTarget >= 0;
     if (Heads)
         Mark(10, TRESearchPlan::StopAlways);
@@ -291,7 +325,108 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
     else if (Ascii && Count <= 16)
         Plan.Kind = rsk_Set;
     else
-        Plan.Kind = rsk_Walk;
+        Plan.Kind = AllLead && !Heads ? rsk_Pair : rsk_Walk;
+}
+
+void TRE_DFA::BuildCovers() {
+    TREDFATables& Tb = Tables;
+    const size_t States = StateList.size();
+    std::vector<int32_t> Targets;
+    Tb.FreshIndex.assign(States, -1);
+    Tb.FreshCount = 0;
+    Tb.Covers.clear();
+    for (int32_t C = 0; C < Tb.ClassCount; ++C) {
+        const int32_t T = Tb.Next[static_cast<size_t>(Tb.Initial) * static_cast<size_t>(Tb.ClassCount) + C];
+        if (T >= 0 && Tb.FreshIndex[static_cast<size_t>(T)] < 0) {
+            Tb.FreshIndex[static_cast<size_t>(T)] = static_cast<int32_t>(Targets.size());
+            Targets.push_back(T);
+        }
+    }
+    const std::vector<uint8_t> Cov = CoverRelation();
+    if (Cov.empty() || Targets.size() > 64)
+        return;
+    Tb.FreshCount = static_cast<int32_t>(Targets.size());
+    Tb.Covers.assign(States * Targets.size(), 0);
+    for (size_t S = 0; S < States; ++S)
+        for (size_t K = 0; K < Targets.size(); ++K)
+            Tb.Covers[S * Targets.size() + K] = Cov[S * States + static_cast<size_t>(Targets[K])];
+}
+
+// Cov[S * n + T]: from the same place, whenever a run from T meets an
+// accepting position (or a line tail) a run from S meets one there too.
+// The greatest such relation, found by striking pairs out until none
+// changes; empty for automata too large to compare pairwise.
+std::vector<uint8_t> TRE_DFA::CoverRelation() const {
+    const TREDFATables& Tb = Tables;
+    const size_t N = StateList.size();
+    const auto CC = static_cast<size_t>(Tb.ClassCount);
+    if (N > 256 || N * N * CC > (size_t{8} << 20))
+        return {};
+    auto Next = [&](size_t S, size_t C) { return Tb.Next[S * CC + C]; };
+    const size_t Ends[] = {Tb.ClassOf[10], Tb.ClassOf[13]};
+    std::vector<uint8_t> Cov(N * N, 1);
+    for (size_t S = 0; S < N; ++S)
+        for (size_t T = 0; T < N; ++T) {
+            const uint8_t FS = Tb.Flags[S], FT = Tb.Flags[T];
+            bool Ok = !(FT & TREDFATables::FlagAccepting) || (FS & TREDFATables::FlagAccepting);
+            if (FT & TREDFATables::FlagLineTail) {
+                Ok = Ok && (FS & TREDFATables::FlagLineTail);
+                for (const size_t C : Ends)
+                    Ok = Ok && (Next(T, C) >= 0 || Next(S, C) < 0);
+            }
+            Cov[S * N + T] = Ok;
+        }
+    for (bool Changed = true; Changed;) {
+        Changed = false;
+        for (size_t S = 0; S < N; ++S)
+            for (size_t T = 0; T < N; ++T) {
+                if (!Cov[S * N + T])
+                    continue;
+                for (size_t C = 0; C < CC; ++C) {
+                    const int32_t T2 = Next(T, C);
+                    if (T2 < 0)
+                        continue;
+                    const int32_t S2 = Next(S, C);
+                    if (S2 < 0 || !Cov[static_cast<size_t>(S2) * N + static_cast<size_t>(T2)]) {
+                        Cov[S * N + T] = 0;
+                        Changed = true;
+                        break;
+                    }
+                }
+            }
+    }
+    return Cov;
+}
+
+void TRE_DFA::BuildHeadSkip() {
+    TREDFATables& Tb = Tables;
+    const uint8_t Both = TREDFATables::FlagAccepting | TREDFATables::FlagLineTail;
+    bool Moves = false;
+    for (const uint64_t W : Tb.FirstMoves)
+        Moves = Moves || W;
+    Tb.HeadOnly = Tb.HeadTarget >= 0 && !Moves && !(Tb.Flags[static_cast<size_t>(Tb.Initial)] & Both);
+    if (!Tb.HeadOnly)
+        return;
+    const int32_t H = Tb.HeadTarget;
+    const uint8_t HF = Tb.Flags[static_cast<size_t>(H)];
+    for (int B = 0; B < 256; ++B) {
+        bool First = (HF & TREDFATables::FlagAccepting) || (B != 0 && Tb.Step(H, static_cast<TREChar>(B)) >= 0);
+        if ((HF & TREDFATables::FlagLineTail) && (B == 0 || B == 10 || B == 13))
+            First = true;
+        if (IsDBCSLeadByte(static_cast<uint8_t>(B)))
+            for (int T = 1; T < 256 && !First; ++T)
+                First = Tb.Step(H, static_cast<TREChar>(B << 8 | T)) >= 0;
+        Tb.HeadFirst[B] = First;
+    }
+    int Count = 0;
+    for (int B = 0; B < 256; ++B)
+        if (Tb.HeadFirst[B]) {
+            ++Count;
+            Tb.HeadByte = B;
+        }
+    if (Count != 1 || Tb.HeadByte == 0 || Tb.HeadByte == 10 || Tb.HeadByte == 13 ||
+        IsDBCSLeadByte(static_cast<uint8_t>(Tb.HeadByte)))
+        Tb.HeadByte = -1;
 }
 
 std::string DumpDFA(const TRE_DFA& DFA) {

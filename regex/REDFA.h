@@ -65,6 +65,9 @@ enum TRESearchKind : uint8_t {
     rsk_Set = 2,     // strcspn(Set)
     rsk_Prefix = 3,  // strstr(Prefix); no hit means no match
     rsk_Never = 4,   // no position can begin a match: go to the end
+    // Every first character is two-byte: each byte and the next are
+    // looked up as a code in FirstMoves, in step with no character walk.
+    rsk_Pair = 5,
 };
 
 struct TRESearchPlan {
@@ -101,10 +104,34 @@ struct TREDFATables {
     // (MatchStd), 1 and 2 for MatchScan/MatchEX with CR and LF line ends.
     TRESearchPlan Plans[3];
 
+    // Every match begins at a line head: the initial state neither accepts
+    // nor has a line-tail move nor moves on a character, but has the
+    // line-head move. Then only line heads whose first byte is marked in
+    // HeadFirst (the run from HeadTarget can begin there) are tried.
+    bool HeadOnly = false;
+    uint8_t HeadFirst[256] = {};
+    // The one byte of HeadFirst when there is only one and it is a
+    // one-byte character other than NUL, CR and LF (searched for, then
+    // checked to follow an LF), else -1.
+    int HeadByte = -1;
+
     // Bit per code: the initial state moves on it (8 KiB, so the search
     // for a first character stays in the first-level cache).
     std::vector<uint64_t> FirstMoves;
     bool FirstMove(TREChar Code) const { return (FirstMoves[Code >> 6] >> (Code & 63)) & 1; }
+
+    // Runs that another can leave out: a run that starts later and comes
+    // to a state that an earlier run's state at the same place covers
+    // (whenever the later run would meet an accepting position, the
+    // earlier one meets it too) can never win. Kept for the states the initial state moves to
+    // (FreshIndex numbers them, -1 elsewhere); empty when too costly.
+    std::vector<int32_t> FreshIndex;
+    int32_t FreshCount = 0;
+    std::vector<uint8_t> Covers;  // state * FreshCount + FreshIndex
+    bool Covered(int32_t State, int32_t Fresh) const {
+        return FreshCount && Covers[static_cast<size_t>(State) * static_cast<size_t>(FreshCount) +
+                                    static_cast<size_t>(FreshIndex[static_cast<size_t>(Fresh)])];
+    }
 
     int32_t Step(int32_t State, TREChar Code) const {
         return Next[static_cast<size_t>(State) * static_cast<size_t>(ClassCount) + ClassOf[Code]];
@@ -143,10 +170,19 @@ public:
     std::vector<TREMoveGroup> CollectMoves(const TREDFAState& State) const;
     void SortAllTransitions();
 
+    // Bytes the built automaton holds (its states, their sets and
+    // transitions, the set index and the tables), near enough for the
+    // pattern cache's budget.
+    size_t MemoryBytes() const;
+
 private:
     void BuildTables();
     void BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads, uint8_t LineEnd) const;
+    void BuildHeadSkip();
+    void BuildCovers();
+    std::vector<uint8_t> CoverRelation() const;
     void CheckSize() const;
+    uint32_t FailPos() const;
     // Set bytes -> state: looking a set up costs a hash, not a scan.
     std::unordered_map<std::string_view, TREDFAState*> FSetIndex;
     std::deque<TREDFATransition> FTransitions;  // owns the records

@@ -111,6 +111,15 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
         case rsk_Byte:
             X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
             break;
+        case rsk_Pair: {
+            // A byte and the next (never the NUL) as one code; a hit off a
+            // character start is sorted out below.
+            auto U = reinterpret_cast<const uint8_t*>(Q);
+            while (U[0] != 0 && !(Tb.FirstMove(static_cast<TREChar>(U[0] << 8 | U[1])) && U[1] != 0))
+                ++U;
+            X = reinterpret_cast<const char*>(U);
+            break;
+        }
         case rsk_Set:
             X = Q + std::strcspn(Q, Plan.Set.c_str());
             break;
@@ -136,6 +145,39 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
     }
 }
 
+// For a pattern whose matches all begin at a line head: the first line
+// head after Q (a character start) whose first byte can begin a run, and
+// LineHead := true; or the NUL and LineHead := false.
+const char* NextLineHead(const TREDFATables& Tb, const char* Q, bool& LineHead) {
+    // One first byte, rarer than line ends: search it, then look back.
+    // Q itself is no candidate (the caller has tried it).
+    while (Tb.HeadByte >= 0) {
+        const char* X = strchrnul(Q, Tb.HeadByte);
+        if (*X == 0) {
+            LineHead = false;
+            return X;
+        }
+        if (X > Q && X[-1] == '\n' && IsCharStart(Q, X - 1)) {
+            LineHead = true;
+            return X;
+        }
+        Q = X + 1;  // X is a one-byte character or the second byte of one
+    }
+    for (;;) {
+        const char* X = strchrnul(Q, '\n');
+        if (*X == 0) {
+            LineHead = false;
+            return X;
+        }
+        const bool Start = IsCharStart(Q, X);
+        Q = X + 1;
+        if (Start && Tb.HeadFirst[static_cast<uint8_t>(*Q)]) {
+            LineHead = true;
+            return Q;
+        }
+    }
+}
+
 }  // namespace
 
 // All runs that may still decide the result go along together, one entry
@@ -154,6 +196,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
     const TREDFATables& Tb = D.Tables;
     const bool UseLineTail = Mode != mdStd;
     const bool Heads = UseLineTail && D.LHeadAnchored && Tb.HeadTarget >= 0;
+    const bool LineSkip = Heads && Tb.HeadOnly;
     const TREChar LineEnd = LineSeparator == mcls_LF ? 10 : 13;
     const TRESearchPlan& Plan = Tb.Plans[!UseLineTail ? 0 : LineSeparator == mcls_LF ? 2 : 1];
     const int32_t Initial = Tb.Initial;
@@ -176,6 +219,17 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
     };
     NextStamp();
 
+    // Blocks of the memo: NextCheck is the start of the block after Q's;
+    // a step that reaches it lands on that block's first character start.
+    const auto MemoBase = reinterpret_cast<uintptr_t>(FMemoBase);
+    auto CheckAfter = [&](const char* P) {
+        return FMemoBase ? MemoBase + ((((reinterpret_cast<uintptr_t>(P) - MemoBase) >> MemoShift) + 1) << MemoShift)
+                         : UINTPTR_MAX;
+    };
+    if (FMemoBase)
+        StartMemo(Text, UseLineTail && D.LTailAnchored);
+    uintptr_t NextCheck = CheckAfter(Text);
+
     TThread Best{-1, nullptr, nullptr};  // the best run that has ended
     bool Decided = false;                // some run has met an accepting position
     auto Offer = [&](const TThread& T) {
@@ -188,6 +242,13 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             FThreads.push_back({State, At, nullptr});
         }
     };
+    // Runs of later starts than Limit can no longer win.
+    auto DropAfter = [&](const char* Limit) {
+        while (!FThreads.empty() && FThreads.back().Start > Limit) {
+            MemoClose(FThreads.back(), true);
+            FThreads.pop_back();
+        }
+    };
 
     bool LineHead = Mode == mdEX;  // Q is a line head
     const char* Q = Text;
@@ -198,37 +259,47 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 EndP = Best.End;
                 return;
             }
-            if (!InitialAccepts && !(Heads && LineHead)) {
+            if (LineSkip) {
+                if (!(LineHead && Tb.HeadFirst[static_cast<uint8_t>(*Q)])) {
+                    Q = NextLineHead(Tb, Q, LineHead);
+                    NextCheck = CheckAfter(Q);
+                }
+            } else if (!InitialAccepts && !(Heads && LineHead)) {
                 const char* X = Skip(Tb, Plan, Q);
                 if (!X)
                     return;
                 if (X != Q)
                     LineHead = false;
                 Q = X;
+                NextCheck = CheckAfter(Q);
             }
         }
         // The common case in one tight loop: a single run that has met no
         // accepting position, on characters where the run from the initial
-        // state either dies or falls in with it. Anything else (an
+        // state dies, falls in with it, or comes to a state it covers
+        // (TREDFATables::Covered: such a run can never win). Anything else (an
         // accepting state, a death, a second run, a line end or an LF, a
         // line head, the NUL) goes back to the full step below.
         if (FThreads.size() == 1 && !Decided && !InitialAccepts && !(Heads && LineHead)) {
             int32_t State = FThreads[0].State;
             const char* Start = Q;
-            for (;;) {
+            uint64_t Steps = 0;
+            for (;; ++Steps) {
                 if ((Flags[State] & TREDFATables::FlagAccepting) || *Q == 0)
                     break;
                 const char* After;
                 const TREChar Code = CodeAt(Q, After);
-                if ((UseLineTail && Code == LineEnd) || (Heads && Code == 10))
+                if ((UseLineTail && Code == LineEnd) || (Heads && Code == 10) ||
+                    reinterpret_cast<uintptr_t>(After) >= NextCheck)
                     break;
                 const int32_t To = Tb.Step(State, Code);
                 const int32_t Fresh = Tb.Step(Initial, Code);
-                if (To < 0 || (Fresh >= 0 && Fresh != To))
+                if (To < 0 || (Fresh >= 0 && Fresh != To && !Tb.Covered(To, Fresh)))
                     break;
                 State = To;
                 Q = After;
             }
+            StepCount += Steps;
             if (Q != Start) {
                 FThreads[0].State = State;
                 LineHead = false;
@@ -259,16 +330,17 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         }
         if (Limit) {
             Decided = true;
-            while (!FThreads.empty() && FThreads.back().Start > Limit)
-                FThreads.pop_back();
+            DropAfter(Limit);
         }
         // Only a run from this very position may still start once some run
         // has an accepting position.
         const bool StartHere = !AtEnd && !InitialAccepts && (!Limit || Limit == Q);
         if (AtEnd) {
-            for (const TThread& T : FThreads)
+            for (TThread& T : FThreads) {
+                MemoClose(T, false);
                 if (T.End)
                     Offer(T);
+            }
             FThreads.clear();
             if (Best.Start) {
                 StartP = Best.Start;
@@ -282,6 +354,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         const char* Next;
         const TREChar Code = CodeAt(Q, Next);
         NextStamp();
+        StepCount += FThreads.size() + StartHere;
         size_t Kept = 0;
         for (size_t I = 0; I < FThreads.size(); ++I) {
             TThread T = FThreads[I];
@@ -292,11 +365,13 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                     T.End = Q;
                     Decided = true;
                 }
+                MemoClose(T, false);
                 if (T.End)
                     Offer(T);
                 continue;
             }
             if (FSeen[static_cast<size_t>(To)] == FStamp) {
+                MemoClose(T, true);
                 if (T.End)
                     Offer(T);
                 continue;
@@ -309,7 +384,9 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         if (StartHere) {
             const int32_t To = Tb.Step(Initial, Code);
             if (To >= 0) {
-                if (FSeen[static_cast<size_t>(To)] != FStamp) {
+                // A run the oldest one covers can never win.
+                const bool Covered = !FThreads.empty() && Tb.Covered(FThreads[0].State, To);
+                if (FSeen[static_cast<size_t>(To)] != FStamp && !Covered) {
                     FSeen[static_cast<size_t>(To)] = FStamp;
                     FThreads.push_back({To, Q, nullptr});
                 }
@@ -318,10 +395,151 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 Decided = true;
             }
         }
+        if (reinterpret_cast<uintptr_t>(Next) >= NextCheck) {
+            // Runs whose end the memo knows stop here; the others open an
+            // entry for this block.
+            Kept = 0;
+            for (size_t I = 0; I < FThreads.size(); ++I) {
+                TThread T = FThreads[I];
+                if (MemoCheck(T, Next)) {
+                    MemoClose(T, false);
+                    if (T.End)
+                        Offer(T);
+                    continue;
+                }
+                FThreads[Kept++] = T;
+            }
+            FThreads.resize(Kept);
+            NextCheck = CheckAfter(Next);
+        }
         if (Best.Start)
-            while (!FThreads.empty() && FThreads.back().Start > Best.Start)
-                FThreads.pop_back();
+            DropAfter(Best.Start);
         LineHead = Code == 10;
         Q = Next;
     }
+}
+
+// ---- The memo of a text scan ----
+
+namespace {
+// Entries one text scan may hold (24 bytes each, plus the table): enough
+// for one run through 64 MiB of text; past it no new entry is made.
+constexpr size_t kMaxMemoEntries = size_t{1} << 21;
+constexpr size_t kKeptMemoEntries = size_t{1} << 17;  // 3 MiB
+}  // namespace
+
+void TMatchCORE::BeginTextScan(const char* Text) {
+    EndTextScan();
+    FMemoBase = Text;
+    FMemoFloor = FMemoTop = 0;
+}
+
+void TMatchCORE::EndTextScan() {
+    FMemoBase = nullptr;
+    FMemoDFA = nullptr;
+    const bool Used = !FMemo.empty();
+    FMemo.clear();
+    // A modest memo keeps its memory for the next scan (fresh pages cost
+    // more than the lookups); a large one gives it back.
+    if (FMemo.capacity() > kKeptMemoEntries) {
+        FMemo.shrink_to_fit();
+        FMemoTable.clear();
+        FMemoTable.shrink_to_fit();
+    } else if (Used) {
+        std::fill(FMemoTable.begin(), FMemoTable.end(), -1);
+    }
+}
+
+
+void TMatchCORE::StartMemo(const char* Text, bool LineTail) {
+    const int Mode = LineTail ? 1 + LineSeparator : 0;
+    const auto Block = static_cast<uint32_t>((Text - FMemoBase) >> MemoShift);
+    const bool Stale = FMemoDFA != CurrentDFA() || FMemoMode != Mode || Block > FMemoTop;
+    FMemoDFA = CurrentDFA();
+    FMemoMode = Mode;
+    if (FMemo.empty())
+        return;
+    // Entries of blocks the scan has passed are of no more use: once the
+    // scan is past the middle of the blocks since the last sweep, only the
+    // others are kept.
+    if (!Stale && (FMemo.size() < 4096 || Block - FMemoFloor <= (FMemoTop - FMemoFloor) / 2))
+        return;
+    size_t Out = 0;
+    if (!Stale)
+        for (const TMemoEntry& E : FMemo)
+            if (E.Block >= Block)
+                FMemo[Out++] = E;
+    FMemo.resize(Out);
+    FMemoFloor = Block;
+    if (Out == 0)
+        FMemoTop = Block;
+    std::fill(FMemoTable.begin(), FMemoTable.end(), -1);
+    for (size_t I = 0; I < FMemo.size(); ++I)
+        MemoInsert(static_cast<int32_t>(I));
+}
+
+int32_t TMatchCORE::MemoFind(uint32_t Block, int32_t State) const {
+    if (FMemoTable.empty())
+        return -1;
+    const size_t Mask = FMemoTable.size() - 1;
+    for (size_t H = (Block * 0x9E3779B1u ^ static_cast<uint32_t>(State) * 0x85EBCA77u) & Mask;; H = (H + 1) & Mask) {
+        const int32_t I = FMemoTable[H];
+        if (I < 0)
+            return -1;
+        const TMemoEntry& E = FMemo[static_cast<size_t>(I)];
+        if (E.Block == Block && E.State == State)
+            return I;
+    }
+}
+
+void TMatchCORE::MemoInsert(int32_t Index) {
+    const TMemoEntry& E = FMemo[static_cast<size_t>(Index)];
+    const size_t Mask = FMemoTable.size() - 1;
+    size_t H = (E.Block * 0x9E3779B1u ^ static_cast<uint32_t>(E.State) * 0x85EBCA77u) & Mask;
+    while (FMemoTable[H] >= 0)
+        H = (H + 1) & Mask;
+    FMemoTable[H] = Index;
+}
+
+bool TMatchCORE::MemoCheck(TThread& T, const char* Q) {
+    const auto Block = static_cast<uint32_t>((Q - FMemoBase) >> MemoShift);
+    int32_t I = MemoFind(Block, T.State);
+    if (I >= 0) {
+        TMemoEntry& E = FMemo[static_cast<size_t>(I)];
+        if (E.End >= 0 || E.End == MemoNone) {
+            if (E.End >= 0)
+                T.End = FMemoBase + E.End;
+            return true;
+        }
+        if (E.End == MemoPending)
+            return false;
+    } else {
+        if (FMemo.size() >= kMaxMemoEntries)
+            return false;
+        if (FMemo.size() * 2 >= FMemoTable.size()) {
+            FMemoTable.assign(std::max<size_t>(1024, FMemoTable.size() * 2), -1);
+            for (size_t K = 0; K < FMemo.size(); ++K)
+                MemoInsert(static_cast<int32_t>(K));
+        }
+        I = static_cast<int32_t>(FMemo.size());
+        FMemo.push_back({MemoPending, Block, T.State, -1});
+        MemoInsert(I);
+        FMemoTop = std::max(FMemoTop, Block);
+    }
+    TMemoEntry& E = FMemo[static_cast<size_t>(I)];
+    E.End = MemoPending;
+    E.NextPending = T.Pending;
+    T.Pending = I;
+    return false;
+}
+
+void TMatchCORE::MemoClose(TThread& T, bool Void) {
+    for (int32_t I = T.Pending; I >= 0;) {
+        TMemoEntry& E = FMemo[static_cast<size_t>(I)];
+        const int64_t From = int64_t{E.Block} << MemoShift;
+        const int64_t End = T.End ? T.End - FMemoBase : -1;
+        E.End = Void ? MemoVoid : End >= From ? End : MemoNone;
+        I = E.NextPending;
+    }
+    T.Pending = -1;
 }

@@ -9,15 +9,18 @@ TRE_NFA::TRE_NFA(TREParser* AParser, TREChar ALHeadCode, TREChar ALTailCode)
     : Parser(AParser), LHeadCode(ALHeadCode), LTailCode(ALTailCode) {}
 
 void TRE_NFA::Run() {
+    if (const uint32_t Pos = Parser->Tree->NFALimitPos)
+        throw ERegExpParser(SREPatternTooComplex, static_cast<uint16_t>(Pos));
     EntryState = NewState();
     FinalState = NewState();
     GenerateStateList(Parser->Tree->Root, EntryState, FinalState);
 }
 
-int32_t TRE_NFA::NewState() {
+int32_t TRE_NFA::NewState(uint32_t Pos) {
     if (StateList.size() >= static_cast<size_t>(REMaxNFAStates))
-        throw ERegExpParser(SREPatternTooComplex, 0);
+        throw ERegExpParser(SREPatternTooComplex, static_cast<uint16_t>(Pos));
     StateList.push_back(nullptr);
+    StatePos.push_back(Pos);
     return static_cast<int32_t>(StateList.size() - 1);
 }
 
@@ -88,7 +91,7 @@ void TRE_NFA::GenerateStateList(const TRENode* Node, int32_t From, int32_t To) {
         case reop_Concat: {
             if (!N.Left || !N.Right)
                 throw Exception(SRENFACannotHappen);
-            const int32_t C = NewState();
+            const int32_t C = NewState(N.Pos);
             Stack.push_back({N.Right, C, W.To});
             Stack.push_back({N.Left, W.From, C});
             break;
@@ -102,8 +105,8 @@ void TRE_NFA::GenerateStateList(const TRENode* Node, int32_t From, int32_t To) {
         case reop_Closure: {
             if (!N.Left)
                 throw Exception(SRENFACannotHappen);
-            const int32_t C = NewState();
-            const int32_t D = NewState();
+            const int32_t C = NewState(N.Pos);
+            const int32_t D = NewState(N.Pos);
             AddTransition(W.From, C, EmptyMoveLabel);
             Stack.push_back({nullptr, W.From, W.To, C, D});
             Stack.push_back({N.Left, C, D});

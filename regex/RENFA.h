@@ -41,16 +41,6 @@ inline constexpr TRECharRange EmptyMoveLabel = {0xFFFF, 0xFFFF};
 // byte), so the cut changes no match on any real text.
 inline constexpr TREChar REMaxCharCode = 0xFFFC;
 
-// Most NFA states one pattern may make. "+" copies its operand's states, so
-// nested "+" doubles the count per level ("((((a+)+)+)+)..."); real
-// patterns stay in the hundreds. Beyond the limit compiling fails cleanly.
-inline constexpr int REMaxNFAStates = 20000;
-
-// Our own message: a pattern whose automaton exceeds a size limit.
-// 正規表現が複雑すぎます。
-inline constexpr char SREPatternTooComplex[] =
-    "\x90\xB3\x8BK\x95\\\x8C\xBB\x82\xAA\x95\xA1\x8EG\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
-static_assert(sizeof(SREPatternTooComplex) - 1 == 24);
 
 // One move. The moves of a state form a singly linked list with the most
 // recently added move first.
@@ -74,7 +64,11 @@ public:
     // what was built stays for the destructor.
     void Run();
     // A new state without moves; returns its number.
-    int32_t NewState();
+    // Pos: the pattern position of the node it is made for (StatePos).
+    int32_t NewState(uint32_t Pos = 0);
+    // Per state, the pattern position of the node that made it (0 for the
+    // entry and the final state): where a refusal of the DFA points.
+    std::vector<uint32_t> StatePos;
     // Puts a move From -> To labelled Range in front of From's list.
     void AddTransition(int32_t From, int32_t To, TRECharRange Range);
     // Adds the states and moves that make every path From -> To spell what

@@ -45,10 +45,25 @@ void TREParseTree::CheckRoomFor(bool Leaf) const {
 
 TRENode* TREParseTree::MakeInternalNode(TRENodeOp Kind, TRENode* Left, TRENode* Right) {
     CheckRoomFor(false);
+    // The states of the NFA's walk: a concatenation makes one between its
+    // parts, a closure two; "+" refers to its operand twice, and the walk
+    // makes its states twice.
+    uint64_t States = 0;
+    if (Kind == reop_Concat || Kind == reop_Union)
+        States = uint64_t{Left ? Left->States : 0} + (Right ? Right->States : 0) + (Kind == reop_Concat);
+    else if (Kind == reop_Closure)
+        States = uint64_t{Left ? Left->States : 0} + 2;
+    if (States + 2 > static_cast<uint64_t>(REMaxNFAStates)) {
+        States = std::min<uint64_t>(States, uint64_t{1} << 30);
+        if (!NFALimitPos)
+            NFALimitPos = std::max<uint32_t>(SourcePos, 1);
+    }
     auto Node = std::make_unique<TRENode>();
     Node->Kind = Kind;
     Node->Left = Left;
     Node->Right = Right;
+    Node->States = static_cast<uint32_t>(States);
+    Node->Pos = SourcePos;
     NodeList.push_back(std::move(Node));
     return NodeList.back().get();
 }

@@ -48,6 +48,8 @@ struct TRENode {
     TRENode* Left = nullptr;
     TRENode* Right = nullptr;
     TRECharRange Range = {0, 0};
+    uint32_t States = 0;  // NFA states its subtree makes (kinds 3-6)
+    uint32_t Pos = 0;     // the parser's pattern position when it was made
 };
 
 // The code of the leaf that a negated class covering every character of "."
@@ -64,6 +66,18 @@ inline constexpr TREChar RENoCharCode = 0xFFFC;
 inline constexpr size_t REMaxLeafCount = 10000;    // leaves in LeafList
 inline constexpr size_t REMaxNodeCount = 100000;   // records of both lists
 
+// Most NFA states one pattern may make. "+" copies its operand's states, so
+// nested "+" doubles the count per level ("((((a+)+)+)+)..."); real
+// patterns stay in the hundreds. Beyond the limit compiling fails cleanly, at
+// the position where the parser's nodes first needed too many states.
+inline constexpr int REMaxNFAStates = 20000;
+
+// Our own message: a pattern whose automaton exceeds a size limit.
+// 正規表現が複雑すぎます。
+inline constexpr char SREPatternTooComplex[] =
+    "\x90\xB3\x8BK\x95\\\x8C\xBB\x82\xAA\x95\xA1\x8EG\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
+static_assert(sizeof(SREPatternTooComplex) - 1 == 24);
+
 class TREParseTree : public TObject {
 public:
     TREParseTree() = default;
@@ -79,11 +93,19 @@ public:
     // Owns the leaves, in order of creation, at most one per range. Read
     // freely; change only through the operations below.
     std::vector<std::unique_ptr<TRENode>> LeafList;
+    // The 1-based pattern position the parser has reached; each node made
+    // records it (TRENode.Pos).
+    uint32_t SourcePos = 0;
+    // The first SourcePos at which a node's NFA would pass REMaxNFAStates
+    // (0 while none has): where the NFA construction says the pattern
+    // became too complex.
+    uint32_t NFALimitPos = 0;
 
     // Each operation that adds a record raises ERegExpParser (SRETooComplex)
     // when the lists would pass REMaxLeafCount / REMaxNodeCount.
 
-    // A new node of Kind with those children, owned by NodeList.
+    // A new node of Kind with those children, owned by NodeList; notes
+    // NFALimitPos when the NFA of the node would pass REMaxNFAStates.
     TRENode* MakeInternalNode(TRENodeOp Kind, TRENode* Left, TRENode* Right);
     // The leaf whose range is exactly (Lo, Hi), made (and appended to
     // LeafList) when there is none. The caller guarantees Lo <= Hi.

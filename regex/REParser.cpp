@@ -13,21 +13,34 @@ void TREParser::Fail(const char* Msg) {
     throw ERegExpParser(Msg, static_cast<uint16_t>(Scanner->Position));
 }
 
+void TREParser::Next() {
+    Scanner->GetToken();
+    Tree->SourcePos = static_cast<uint32_t>(Scanner->Position);
+}
+
 void TREParser::Run() {
     Tree->DisposeNodes();
     FDepth = 0;
-    Scanner->GetToken();
-    Tree->Root = Regex();
-    // Only an unmatched ")" stops the descent before the end.
-    if (Scanner->Token != retk_End)
-        Fail(SREExtraChars);
-    Tree->MakeLeavesDisjoint();
+    try {
+        Next();
+        Tree->Root = Regex();
+        // Only an unmatched ")" stops the descent before the end.
+        if (Scanner->Token != retk_End)
+            Fail(SREExtraChars);
+        Tree->MakeLeavesDisjoint();
+    } catch (const ERegExpParser& E) {
+        // The trees' own limits know no position: the pattern became too
+        // complex where the reading has got to.
+        if (E.ErrorPos != 0)
+            throw;
+        throw ERegExpParser(E.Message(), static_cast<uint16_t>(Scanner->Position));
+    }
 }
 
 TRENode* TREParser::Regex() {
     TRENode* N = Term();
     while (Scanner->Token == retk_Union) {
-        Scanner->GetToken();
+        Next();
         TRENode* Right = Term();
         N = Tree->MakeInternalNode(reop_Union, N, Right);
     }
@@ -66,7 +79,7 @@ TRENode* TREParser::Factor() {
         return P;
     }
     // A second operator is left for the next Primary, which rejects it.
-    Scanner->GetToken();
+    Next();
     return P;
 }
 
@@ -79,7 +92,7 @@ TRENode* TREParser::Primary() {
     case retk_LPar:
         if (++FDepth > REMaxGroupDepth)
             Fail(SRENestingTooDeep);
-        Scanner->GetToken();
+        Next();
         N = Regex();
         if (Scanner->Token != retk_RPar)
             Fail(SRENeedRParen);
@@ -104,7 +117,7 @@ TRENode* TREParser::Primary() {
         // "*", "+", "?" or "]" where a character or group must begin.
         Fail(SRENeedCharOrLParen);
     }
-    Scanner->GetToken();
+    Next();
     return N;
 }
 

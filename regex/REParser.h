@@ -54,6 +54,8 @@ private:
     TRENode* NegCharClass();
     void SubtractRange(TREParseTree& T2, const TRECharRange& K);
     [[noreturn]] void Fail(const char* Msg);
+    // Reads the next token and tells the tree the position reached.
+    void Next();
 
     int FDepth = 0;  // groups open at the current point of the descent
 };

@@ -25,6 +25,14 @@ int32_t TRegularExpression::CacheIndexOf(const std::string& Key) const {
     return -1;
 }
 
+size_t TRegularExpression::CacheBytes() const {
+    size_t Bytes = 0;
+    for (const TCacheEntry& E : PatternCache)
+        if (E.DFA)
+            Bytes += E.DFA->MemoryBytes();
+    return Bytes;
+}
+
 void TRegularExpression::SetRegExp(const std::string& Value) {
     const std::string Assigned = Value;  // Value may alias FRegExp
     PreProcessor->SetPattern(Assigned);
@@ -38,6 +46,9 @@ void TRegularExpression::SetRegExp(const std::string& Value) {
             PatternCache.insert(PatternCache.begin() + 1, TCacheEntry{Key, nullptr});
             CurrentIndex = 1;
             Compile(PatternCache[1].Pattern);
+            // Entry 1 is the one in force: the oldest leave first.
+            while (PatternCache.size() > 2 && CacheBytes() > CacheBudget)
+                PatternCache.pop_back();
         }
         FRegExp = Assigned;
     } catch (...) {

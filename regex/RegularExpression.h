@@ -7,7 +7,10 @@
 // Cache: entry 0 is the empty pattern, made at creation and never removed;
 // entries 1.. run from the most recently inserted to the oldest, at most
 // CacheCapacity entries in all; a hit leaves the order alone, so entries
-// leave in the order they came in however often they are used.
+// leave in the order they came in however often they are used. Besides
+// the count, the automata of the whole cache stay within CacheBudget
+// bytes: after a new entry is compiled, the oldest entries leave, in the
+// same order, until they fit (the entry in force and entry 0 always stay).
 //
 // Failure: a pattern that does not compile raises ERegExpParser to the
 // assigner after recovery: its entry is gone, the empty pattern is in
@@ -68,9 +71,13 @@ public:
     int32_t CacheIndexOf(const std::string& Key) const;
     // Frees every entry and its DFA.
     void ClearCache() { PatternCache.clear(); }
+    // Bytes the automata of all entries hold (TRE_DFA::MemoryBytes).
+    size_t CacheBytes() const;
 
     std::vector<TCacheEntry> PatternCache;
     int32_t CacheCapacity = 30;
+    // Most bytes of automata the cache keeps (see the header comment).
+    size_t CacheBudget = size_t{64} << 20;
     int32_t CurrentIndex = 0;
     std::unique_ptr<TREPreProcessor> PreProcessor;
     // How many times Compile has run (for tests of the cache).

@@ -69,6 +69,7 @@ void CountBench(benchmark::State& State, const char* Pattern, const char* Piece)
         Count = 0;
         const char* Rest = Text.c_str();
         const char *S = nullptr, *E = nullptr;
+        A.BeginTextScan(Rest);
         (A.*A.MatchProc)(Rest, S, E);
         while (S) {
             ++Count;
@@ -83,6 +84,7 @@ void CountBench(benchmark::State& State, const char* Pattern, const char* Piece)
             else
                 A.MatchScan(Rest, S, E);
         }
+        A.EndTextScan();
         benchmark::DoNotOptimize(Count);
     }
     State.counters["matches"] = Count;

@@ -306,3 +306,39 @@ TEST_F(TAWKStrTest, GSubAgreesWithThePlainStepsOnGeneratedTexts) {
         ASSERT_EQ(Count, WantCount);
     }
 }
+
+// Patterns whose runs look far past the match they give: every search of
+// GSub from a new place would walk to the text end again. The DFA steps
+// of a GSub over twice the text must stay about twice as many.
+TEST_F(TAWKStrTest, GSubStepsGrowLinearlyWithTheText) {
+    struct Case {
+        const char* Pattern;
+        std::string Unit;  // the text is this, repeated; every unit matches
+        TMatchCORE_LineSeparator Sep;
+    };
+    const Case Cases[] = {
+        {"a|a*b", "a", mcls_CRLF},
+        {"\x83\x5C|(\x83\x5C)*b", "\x83\x5C", mcls_CRLF},  // ソ, trail byte 0x5C
+        {"a|[^\n]*b$", "a", mcls_LF},
+        {"a|(a|\n)*b", "a\n", mcls_CRLF},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Pattern);
+        A.LineSeparator = C.Sep;
+        A.SetRegExp(C.Pattern);
+        uint64_t Last = 0;
+        for (size_t N = 4096; N <= 32768; N *= 2) {
+            std::string Text;
+            for (size_t I = 0; I < N; ++I) Text += C.Unit;
+            const uint64_t Before = A.StepCount;
+            const int Count = A.GSub("R", Text);
+            const uint64_t Steps = A.StepCount - Before;
+            EXPECT_GE(Count, static_cast<int>(N));
+            if (Last) {
+                EXPECT_LE(static_cast<double>(Steps), 2.2 * static_cast<double>(Last)) << "N " << N;
+            }
+            EXPECT_LE(Steps, 64 * Text.size()) << "N " << N;
+            Last = Steps;
+        }
+    }
+}

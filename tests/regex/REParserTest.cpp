@@ -159,7 +159,9 @@ TEST(TREParser, ParsesLongFlatPatternsWithoutDeepRecursion) {
     // Sequences and alternatives are loops: 90,000 characters, and 45,000
     // branches, parse on the normal stack (the tree itself is that deep).
     EXPECT_EQ(ParseError(std::string(90000, 'a')), "");
-    EXPECT_EQ(ParseError(std::string(REMaxNodeCount + 1, 'a')), "E14@0");
+    // Refused where the reading had got to, just past the end (positions
+    // are kept modulo 65536).
+    EXPECT_EQ(ParseError(std::string(REMaxNodeCount + 1, 'a')), "E14@" + std::to_string((REMaxNodeCount + 2) % 65536));
     std::string Branches;
     for (int i = 0; i < 45000; ++i)
         Branches += "a|";
@@ -192,7 +194,8 @@ TEST(TREParser, RefusesPatternsWhoseTreeOutgrowsTheLimits) {
         std::snprintf(Buf, sizeof Buf, "\\x%04X-\\x%04X", 0x1000 + i, 0x1000 + i + 700);
         Stairs += Buf;
     }
-    EXPECT_EQ(ParseError(Stairs + "]"), "E14@0");
+    // The splitting runs once the whole class is read.
+    EXPECT_EQ(ParseError(Stairs + "]"), "E14@" + std::to_string(Stairs.size() + 2));
     // More distinct ranges than REMaxLeafCount.
     std::string Codes;
     for (unsigned C = 0x1000; C < 0x1000 + REMaxLeafCount + 1; ++C) {
@@ -200,7 +203,7 @@ TEST(TREParser, RefusesPatternsWhoseTreeOutgrowsTheLimits) {
         std::snprintf(Buf, sizeof Buf, "\\x%04X", C);
         Codes += Buf;
     }
-    EXPECT_EQ(ParseError(Codes), "E14@0");
+    EXPECT_EQ(ParseError(Codes), "E14@" + std::to_string(Codes.size() + 1));
     EXPECT_EQ(ParseError(Codes.substr(6)), "");  // one fewer fits
 }
 

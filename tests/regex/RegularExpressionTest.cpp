@@ -3,9 +3,12 @@
 // compile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "regex/RegularExpression.h"
+#include "tests/regex/ResidentBytes.h"
 
 namespace {
 
@@ -88,6 +91,47 @@ TEST(TRegularExpression, RefusesATooComplexPatternAndRecovers) {
     EXPECT_EQ(R.RegExp(), "");
 }
 
+// A refusal for the engine's own limits names where the pattern became
+// too complex: near the character at which the limit was passed.
+TEST(TRegularExpression, RefusalsNameWhereThePatternBecameTooComplex) {
+    std::string Tails = "(a|b)*a";
+    for (int I = 0; I < 14; ++I)
+        Tails += "(a|b)";
+    struct Case {
+        const char* Name;
+        std::string Pattern;
+        const char* Message;
+        int Lo, Hi;  // the position expected, both inclusive
+    };
+    const Case Cases[] = {
+        {"nesting", std::string(1001, '(') + "a" + std::string(1001, ')'), SRENestingTooDeep, 1001, 1002},
+        {"NFA states", std::string(25000, 'a'), SREPatternTooComplex, 19990, 20010},
+        {"DFA states", Tails, SREPatternTooComplex, 40, static_cast<int>(Tails.size()) + 1},
+        {"leaves", [] {
+             std::string P;
+             for (unsigned C = 0x1000; C < 0x1000 + 10001; ++C) {
+                 char Buf[16];
+                 std::snprintf(Buf, sizeof Buf, "\\x%04X", C);
+                 P += Buf;
+             }
+             return P;
+         }(), SRETooComplex, 60000, 60010},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRegularExpression R;
+        try {
+            R.SetRegExp(C.Pattern);
+            ADD_FAILURE() << "not refused";
+        } catch (const ERegExpParser& E) {
+            EXPECT_STREQ(E.what(), C.Message);
+            EXPECT_GE(E.ErrorPos, C.Lo);
+            EXPECT_LE(E.ErrorPos, C.Hi);
+        }
+        EXPECT_EQ(R.CurrentIndex, 0);
+    }
+}
+
 // A pre-processor error (possible only with a switch on) leaves before the
 // cache is touched: the previous pattern stays in force.
 TEST(TRegularExpression, KeepsThePatternInForceWhenPreProcessingFails) {
@@ -113,3 +157,41 @@ TEST(TRegularExpression, KeysTheCacheByThePreProcessedText) {
 }
 
 }  // namespace
+
+// Thirty long literals, each a large automaton, with a budget that holds
+// only a few: the cache keeps the newest ones that fit, in insertion
+// order, and the process does not grow by what all thirty would take.
+// (bench/regex measures thirty literals of 9,990 characters under the
+// default budget.)
+TEST(TRegularExpression, KeepsTheCacheWithinItsByteBudget) {
+    TRegularExpression R;
+    R.CacheBudget = size_t{2} << 20;
+    const size_t Before = ResidentBytes();
+    std::vector<std::string> Patterns;
+    for (int I = 0; I < 30; ++I) {
+        std::string P(800, 'a');
+        P[static_cast<size_t>(I)] = 'b';
+        Patterns.push_back(P);
+        R.SetRegExp(P);
+        ASSERT_EQ(R.RegExp(), P);
+        ASSERT_TRUE(R.PatternCache.size() <= 2 || R.CacheBytes() <= R.CacheBudget) << I;
+    }
+    ASSERT_GT(R.PatternCache.size(), 2u);
+    ASSERT_LT(R.PatternCache.size(), 30u);
+    for (size_t K = 1; K < R.PatternCache.size(); ++K)
+        EXPECT_EQ(R.PatternCache[K].Pattern, Patterns[30 - K]);
+    if (Before) {
+        EXPECT_LT(ResidentBytes(), Before + (size_t{64} << 20));
+    }
+}
+
+// One automaton larger than the whole budget stays while it is in force.
+TEST(TRegularExpression, KeepsThePatternInForceOverTheBudget) {
+    TRegularExpression R;
+    R.CacheBudget = 1024;
+    R.SetRegExp("a");
+    R.SetRegExp(std::string(300, 'b'));
+    ASSERT_EQ(R.PatternCache.size(), 2u);
+    EXPECT_EQ(R.CurrentIndex, 1);
+    EXPECT_EQ(R.PatternCache[1].Pattern, std::string(300, 'b'));
+}
