@@ -143,14 +143,16 @@ void THistoryMenu::LoadFromIni() {
     int32_t N = Ini.ReadInteger(FSectionName, "Count", 0);
     if (N > kMaxStoredCount) N = kMaxStoredCount;
     // From the oldest up: each goes to the top, so "H0" ends first.
-    for (int32_t I = N - 1; I >= 0; --I) FHistory.Add(Ini.ReadString(FSectionName, "H" + std::to_string(I), "BUG"));
+    for (int32_t I = N - 1; I >= 0; --I)
+        FHistory.Add(Ini.ReadString(FSectionName, "H" + std::to_string(I), "BUG"));
 }
 
 void THistoryMenu::SaveToIni() {
     if (FFileName.empty()) return;
     TIniFile Ini(FFileName);
     Ini.WriteInteger(FSectionName, "Count", FHistory.Count());
-    for (int I = 0; I < FHistory.Count(); ++I) Ini.WriteString(FSectionName, "H" + std::to_string(I), FHistory[I]);
+    for (int I = 0; I < FHistory.Count(); ++I)
+        Ini.WriteString(FSectionName, "H" + std::to_string(I), FHistory[I]);
 }
 
 void THistoryMenu::RemoveMenuItems() {
@@ -200,7 +202,8 @@ void THistoryMenu::RebuildMenu() {
     FPrefixWidth = DecimalDigits(N - 1) + 2;
     for (int I = 0; I < N; ++I) {
         const std::string Prefix = "&" + std::to_string(I) + " ";
-        std::string Caption(static_cast<size_t>(FPrefixWidth) > Prefix.size() ? FPrefixWidth - Prefix.size() : 0, ' ');
+        std::string Caption(
+            static_cast<size_t>(FPrefixWidth) > Prefix.size() ? FPrefixWidth - Prefix.size() : 0, ' ');
         TMenuItem* Item = Make(Caption + Prefix + PlainMenuCaption(FHistory[I]));
         Item->OnClick = [this](TObject* Sender) { HistoryItemClick(Sender); };
         if (FInsertMode == imAfterSeparator)
@@ -223,8 +226,8 @@ void THistoryMenu::HistoryItemClick(TObject* Sender) {
     if (!Item || !OnHistorySelected) return;
     const std::string& Caption = Item->Caption();
     // A path's "&" is doubled in the caption so that it shows as itself.
-    const std::string Path =
-        PlainMenuCaptionText(Caption.size() > static_cast<size_t>(FPrefixWidth) ? Caption.substr(FPrefixWidth) : "");
+    const std::string Path = PlainMenuCaptionText(
+        Caption.size() > static_cast<size_t>(FPrefixWidth) ? Caption.substr(FPrefixWidth) : "");
     // The rebuilds below (and any the handler causes) take the item out of
     // the menu; it is destroyed only after Qt has finished with its click.
     TMenuItem* const Outer = FClicked;

@@ -1,4 +1,6 @@
 // Program entry of Quillet, the editor.
 #include "editor/QuilletRun.h"
 
-int main(int argc, char** argv) { return Quillet::RunQuillet(argc, argv); }
+int main(int argc, char** argv) {
+    return Quillet::RunQuillet(argc, argv);
+}

@@ -2,8 +2,8 @@
 
 #include "editor/Messages.h"
 #include "editor/UnitAbout.h"
-#include "editor/UnitDay.h"
 #include "editor/UnitDL.h"
+#include "editor/UnitDay.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitInst.h"
 #include "editor/UnitMain.h"

@@ -76,7 +76,9 @@ void TFormDL::FormShow(TObject*) {
     if (FormMainQuillet && !FMainBusy) FMainBusy.emplace(*FormMainQuillet);
 }
 
-void TFormDL::FormHide(TObject*) { FMainBusy.reset(); }
+void TFormDL::FormHide(TObject*) {
+    FMainBusy.reset();
+}
 
 void TFormDL::Hide() {
     TForm::Hide();
@@ -88,11 +90,17 @@ void TFormDL::ButtonCancelClick(TObject*) {
     HttpCli1.Abort();
 }
 
-void TFormDL::HttpCli1DocBegin(TObject*) { ShowInfo(kDLStart); }
+void TFormDL::HttpCli1DocBegin(TObject*) {
+    ShowInfo(kDLStart);
+}
 
-void TFormDL::HttpCli1DocData(TObject*) { ShowInfo(kDLReceiving); }
+void TFormDL::HttpCli1DocData(TObject*) {
+    ShowInfo(kDLReceiving);
+}
 
-void TFormDL::HttpCli1DocEnd(TObject*) { ShowInfo(kDLEnd); }
+void TFormDL::HttpCli1DocEnd(TObject*) {
+    ShowInfo(kDLEnd);
+}
 
 void TFormDL::ShowInfo(const char* Text) {
     LabelInfo.SetCaption(Text);

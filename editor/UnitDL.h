@@ -27,11 +27,21 @@ namespace Quillet {
 class TFormMainQuillet;
 
 // The state texts of LabelInfo.
-inline constexpr char kDLStart[] = "\x83_\x83" "E\x83\x93\x83\x8D\x81[\x83h\x8AJ\x8En";      // ダウンロード開始
-inline constexpr char kDLReceiving[] = "\x83_\x83" "E\x83\x93\x83\x8D\x81[\x83h\x92\x86";     // ダウンロード中
-inline constexpr char kDLEnd[] = "\x83_\x83" "E\x83\x93\x83\x8D\x81[\x83h\x8FI\x97\xB9";      // ダウンロード終了
-inline constexpr char kDLMakingText[] = "\x83" "e\x83L\x83X\x83g\x8F\x88\x97\x9D\x92\x86";    // テキスト処理中
-inline constexpr char kDLFailed[] = "\x83_\x83" "E\x83\x93\x83\x8D\x81[\x83h\x8E\xB8\x94s";   // ダウンロード失敗
+inline constexpr char kDLStart[] =
+    "\x83_\x83"
+    "E\x83\x93\x83\x8D\x81[\x83h\x8AJ\x8En";  // ダウンロード開始
+inline constexpr char kDLReceiving[] =
+    "\x83_\x83"
+    "E\x83\x93\x83\x8D\x81[\x83h\x92\x86";  // ダウンロード中
+inline constexpr char kDLEnd[] =
+    "\x83_\x83"
+    "E\x83\x93\x83\x8D\x81[\x83h\x8FI\x97\xB9";  // ダウンロード終了
+inline constexpr char kDLMakingText[] =
+    "\x83"
+    "e\x83L\x83X\x83g\x8F\x88\x97\x9D\x92\x86";  // テキスト処理中
+inline constexpr char kDLFailed[] =
+    "\x83_\x83"
+    "E\x83\x93\x83\x8D\x81[\x83h\x8E\xB8\x94s";  // ダウンロード失敗
 
 // The largest page taken in, far beyond any text a handheld reads: a
 // server that never stops sending must not exhaust the memory.
@@ -41,8 +51,8 @@ class TFormDL : public TForm {
 public:
     explicit TFormDL(TComponent* Owner);
 
-    TLabel LabelSite;     // the address being fetched
-    TLabel LabelInfo;     // the state text
+    TLabel LabelSite;      // the address being fetched
+    TLabel LabelInfo;      // the state text
     TButton ButtonCancel;  // cancel button (Esc)
     // Agent "Fenrock", no cache; receive stream, address and proxy are set
     // before every download.

@@ -77,7 +77,9 @@ void TFormDay::FormCreate(TObject*) {
     for (const char* Format : kBuiltInDateFormats) DateFormats.Add(Format);
 }
 
-void TFormDay::FormDestroy(TObject*) { DateFormats.Clear(); }
+void TFormDay::FormDestroy(TObject*) {
+    DateFormats.Clear();
+}
 
 // Lines end at CR LF, a lone CR or a lone LF; the text is read whole
 // first, so a read error leaves DateFormats as it was.
@@ -124,8 +126,12 @@ void TFormDay::ButtonOKClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormDay::ListBoxFormatDblClick(TObject* Sender) { ButtonOKClick(Sender); }
+void TFormDay::ListBoxFormatDblClick(TObject* Sender) {
+    ButtonOKClick(Sender);
+}
 
-void TFormDay::ButtonCloseClick(TObject*) { SetModalResult(mrCancel); }
+void TFormDay::ButtonCloseClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

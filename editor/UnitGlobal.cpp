@@ -23,9 +23,13 @@ std::string& TFixedTexts::operator[](int N) {
     return FTexts[static_cast<size_t>(N - 1)];
 }
 
-const std::string& TFixedTexts::operator[](int N) const { return const_cast<TFixedTexts&>(*this)[N]; }
+const std::string& TFixedTexts::operator[](int N) const {
+    return const_cast<TFixedTexts&>(*this)[N];
+}
 
-TDocOptions DocOptions() { return TDocOptions{CompressDoc, IncludeBinary}; }
+TDocOptions DocOptions() {
+    return TDocOptions{CompressDoc, IncludeBinary};
+}
 
 void ResetGlobals() {
     BookmarkMark.clear();
@@ -89,7 +93,8 @@ std::string FindFileName(const std::string& Path, int Attr) {
     const std::string Native = ToNativeFileName(Path);
     struct stat St {};
     if (::stat(Native.c_str(), &St) != 0) return std::string();
-    const bool Wanted = S_ISREG(St.st_mode) || (S_ISDIR(St.st_mode) ? (Attr & faDirectory) : (Attr & faSysFile));
+    const bool Wanted =
+        S_ISREG(St.st_mode) || (S_ISDIR(St.st_mode) ? (Attr & faDirectory) : (Attr & faSysFile));
     if (!Wanted) return std::string();
     const size_t Slash = Native.rfind('/');
     const std::string Folder = Slash == std::string::npos ? std::string() : Native.substr(0, Slash + 1);

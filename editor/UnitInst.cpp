@@ -20,19 +20,35 @@ namespace {
 constexpr char kNotInstalledCaption[] = "\xB2\xDD\xBD\xC4\xB0\xD9\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 // DOCﾌｧｲﾙを作成できませんでした。\r\nｲﾝｽﾄｰﾙされていません。
 constexpr char kDocNotBuilt[] =
-    "DOC\xCC\xA7\xB2\xD9\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81"
-    "B\r\n\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "DOC\xCC\xA7\xB2\xD9\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82"
+    "\xBD\x81"
+    "B\r\n\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 // Palm Desktopがﾌｧｲﾙを受け付けませんでした。\r\nｲﾝｽﾄｰﾙされていません。
 constexpr char kNotQueued[] =
-    "Palm Desktop\x82\xAA\xCC\xA7\xB2\xD9\x82\xF0\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82"
-    "\xB5\x82\xBD\x81" "B\r\n\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "Palm "
+    "Desktop\x82\xAA\xCC\xA7\xB2\xD9\x82\xF0\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82"
+    "\xB5\x82\xBD\x81"
+    "B\r\n\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 
 }  // namespace
 
 TFormInst::TFormInst(TComponent* Owner)
-    : TForm(Owner), Label1(this), AutoInstallComboBox(this), Label2(this), EditFile(this), GroupBoxExt(this),
-      RadioButtonPRC(this), RadioButtonPDB(this), Label3(this), EditTitle(this), CheckBoxCompress(this),
-      CheckBoxBinary(this), ButtonInst(this), Button2(this) {
+    : TForm(Owner),
+      Label1(this),
+      AutoInstallComboBox(this),
+      Label2(this),
+      EditFile(this),
+      GroupBoxExt(this),
+      RadioButtonPRC(this),
+      RadioButtonPDB(this),
+      Label3(this),
+      EditTitle(this),
+      CheckBoxCompress(this),
+      CheckBoxBinary(this),
+      ButtonInst(this),
+      Button2(this) {
     SetName("FormInst");
     SetCaption("\xB2\xDD\xBD\xC4\xB0\xD9");  // ｲﾝｽﾄｰﾙ
     SetBorderStyle(bsDialog);
@@ -43,7 +59,9 @@ TFormInst::TFormInst(TComponent* Owner)
     DesignUserRow(Label1, AutoInstallComboBox, 281);
 
     // ﾌｧｲﾙ名(&F) <ﾊﾟｽ、拡張子は含まない>
-    Label2.SetCaption("\xCC\xA7\xB2\xD9\x96\xBC(&F) <\xCA\xDF\xBD\x81" "A\x8Ag\x92\xA3\x8Eq\x82\xCD\x8A\xDC\x82\xDC\x82\xC8\x82\xA2>");
+    Label2.SetCaption(
+        "\xCC\xA7\xB2\xD9\x96\xBC(&F) <\xCA\xDF\xBD\x81"
+        "A\x8Ag\x92\xA3\x8Eq\x82\xCD\x8A\xDC\x82\xDC\x82\xC8\x82\xA2>");
     Label2.SetBounds(8, 52, 200, 12);
     EditFile.SetBounds(8, 68, 281, 20);
     EditFile.OnChange = [this](TObject* Sender) { EditFileChange(Sender); };
@@ -51,10 +69,12 @@ TFormInst::TFormInst(TComponent* Owner)
     GroupBoxExt.SetCaption("\x8Ag\x92\xA3\x8Eq");  // 拡張子
     GroupBoxExt.SetBounds(8, 96, 281, 62);
     RadioButtonPRC.SetParent(&GroupBoxExt);
-    RadioButtonPRC.SetCaption("\x8Ag\x92\xA3\x8Eq\x82\xF0.PRC\x82\xC9\x82\xB7\x82\xE9(&C)");  // 拡張子を.PRCにする(&C)
+    RadioButtonPRC.SetCaption(
+        "\x8Ag\x92\xA3\x8Eq\x82\xF0.PRC\x82\xC9\x82\xB7\x82\xE9(&C)");  // 拡張子を.PRCにする(&C)
     RadioButtonPRC.SetBounds(12, 16, 200, 17);
     RadioButtonPDB.SetParent(&GroupBoxExt);
-    RadioButtonPDB.SetCaption("\x8Ag\x92\xA3\x8Eq\x82\xF0.PDB\x82\xC9\x82\xB7\x82\xE9(&B)");  // 拡張子を.PDBにする(&B)
+    RadioButtonPDB.SetCaption(
+        "\x8Ag\x92\xA3\x8Eq\x82\xF0.PDB\x82\xC9\x82\xB7\x82\xE9(&B)");  // 拡張子を.PDBにする(&B)
     RadioButtonPDB.SetBounds(12, 38, 200, 17);
     RadioButtonPDB.SetChecked(true);
 
@@ -63,7 +83,8 @@ TFormInst::TFormInst(TComponent* Owner)
     EditTitle.SetBounds(8, 182, 281, 20);
     EditTitle.SetMaxLength(31);
 
-    CheckBoxCompress.SetCaption("\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&P)");  // ﾃｷｽﾄを圧縮する(&P)
+    CheckBoxCompress.SetCaption(
+        "\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&P)");  // ﾃｷｽﾄを圧縮する(&P)
     CheckBoxCompress.SetBounds(8, 210, 200, 17);
     CheckBoxCompress.SetChecked(true);
     CheckBoxBinary.SetCaption("\xCA\xDE\xB2\xC5\xD8\x82\xF0\x8A\xDC\x82\xDE(&N)");  // ﾊﾞｲﾅﾘを含む(&N)
@@ -89,7 +110,9 @@ void TFormInst::FormShow(TObject*) {
 
 // The edit reports no change when it is set to the text it holds, so a
 // title the user typed survives the same name proposed again.
-void TFormInst::EditFileChange(TObject*) { EditTitle.SetText(EditFile.Text()); }
+void TFormInst::EditFileChange(TObject*) {
+    EditTitle.SetText(EditFile.Text());
+}
 
 void TFormInst::ButtonInstClick(TObject*) {
     std::string Name = EditFile.Text();
@@ -136,6 +159,8 @@ void TFormInst::ButtonInstClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormInst::Button2Click(TObject*) { SetModalResult(mrCancel); }
+void TFormInst::Button2Click(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

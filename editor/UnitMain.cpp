@@ -14,22 +14,66 @@ TFormMainQuillet* FormMainQuillet = nullptr;
 
 TFormMainQuillet::TFormMainQuillet(TComponent* Owner)
     : TForm(Owner),
-      ToolBarMain(this), ToolButton1(this), ToolButtonOpen(this), ToolButtonClose(this), ToolButton4(this),
-      ToolButtonUndo(this), ToolButton2(this), ToolButtonCut(this), ToolButtonCopy(this), ToolButtonPaste(this),
-      ToolButton9(this), ToolButtonBM(this), ToolButtonTime(this),
+      ToolBarMain(this),
+      ToolButton1(this),
+      ToolButtonOpen(this),
+      ToolButtonClose(this),
+      ToolButton4(this),
+      ToolButtonUndo(this),
+      ToolButton2(this),
+      ToolButtonCut(this),
+      ToolButtonCopy(this),
+      ToolButtonPaste(this),
+      ToolButton9(this),
+      ToolButtonBM(this),
+      ToolButtonTime(this),
       RichEditMain(this),
       StatusBarMain(this),
       MainMenu(this),
-      MenuFile(this), MenuNew(this), MenuOpen(this), URLU1(this), MenuSave(this), MenuInstall(this),
-      MenuOpenInstDir(this), FileN2(this), MenuSetting(this), T1(this), FileN1(this), MenuQuit(this),
-      MenuEdit(this), MenuUndo(this), EditN1(this), EditCut(this), EditCopy(this), EditPaste(this), EditN2(this),
-      MenuBM(this), EditDay(this), EditN3(this), MenuEditHTML(this),
-      MenuFind(this), FindFind(this), FindReplace(this), FindNext(this),
-      MenuHelp(this), MenuHelpContents(this), HelpAbout(this),
-      PopupMenuEdit(this), PopupUndo(this), N1(this), PopupCut(this), PopupCopy(this), PopupPaste(this),
+      MenuFile(this),
+      MenuNew(this),
+      MenuOpen(this),
+      URLU1(this),
+      MenuSave(this),
+      MenuInstall(this),
+      MenuOpenInstDir(this),
+      FileN2(this),
+      MenuSetting(this),
+      T1(this),
+      FileN1(this),
+      MenuQuit(this),
+      MenuEdit(this),
+      MenuUndo(this),
+      EditN1(this),
+      EditCut(this),
+      EditCopy(this),
+      EditPaste(this),
+      EditN2(this),
+      MenuBM(this),
+      EditDay(this),
+      EditN3(this),
+      MenuEditHTML(this),
+      MenuFind(this),
+      FindFind(this),
+      FindReplace(this),
+      FindNext(this),
+      MenuHelp(this),
+      MenuHelpContents(this),
+      HelpAbout(this),
+      PopupMenuEdit(this),
+      PopupUndo(this),
+      N1(this),
+      PopupCut(this),
+      PopupCopy(this),
+      PopupPaste(this),
       PopupMenuTime(this),
-      OpenDialog1(this), SaveDialog1(this), FindDialog1(this), ReplaceDialog1(this), AWKStr1(this),
-      ImageList1(this), HistoryMenu1(this) {
+      OpenDialog1(this),
+      SaveDialog1(this),
+      FindDialog1(this),
+      ReplaceDialog1(this),
+      AWKStr1(this),
+      ImageList1(this),
+      HistoryMenu1(this) {
     SetName("FormMainQuillet");
     SetCaption("Quillet");  // FormCreate puts the "NewFile" caption in at once
     // The designed place (420, 454) is not used: the desktop places the
@@ -117,15 +161,25 @@ void TFormMainQuillet::ApplicationIdle(TObject*, bool&) {
     ToolButtonCopy.SetEnabled(EditCopy.Enabled());
 }
 
-void TFormMainQuillet::MenuUndoClick(TObject*) { RichEditMain.Undo(); }
+void TFormMainQuillet::MenuUndoClick(TObject*) {
+    RichEditMain.Undo();
+}
 
-void TFormMainQuillet::EditCutClick(TObject*) { RichEditMain.CutToClipboard(); }
+void TFormMainQuillet::EditCutClick(TObject*) {
+    RichEditMain.CutToClipboard();
+}
 
-void TFormMainQuillet::EditCopyClick(TObject*) { RichEditMain.CopyToClipboard(); }
+void TFormMainQuillet::EditCopyClick(TObject*) {
+    RichEditMain.CopyToClipboard();
+}
 
-void TFormMainQuillet::EditPasteClick(TObject*) { RichEditMain.PasteFromClipboard(); }
+void TFormMainQuillet::EditPasteClick(TObject*) {
+    RichEditMain.PasteFromClipboard();
+}
 
-void TFormMainQuillet::MenuQuitClick(TObject*) { Close(); }
+void TFormMainQuillet::MenuQuitClick(TObject*) {
+    Close();
+}
 
 // The help lies beside the program under its name; the platform shows the
 // ".html" page of that name in place of a ".HLP" file.

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/HistMenu.h"
+#include "platform/IniFiles.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
-#include "editor/HistMenu.h"
-#include "platform/IniFiles.h"
 #include "regex/AWKStr.h"
 
 class TUserData;
@@ -59,8 +59,8 @@ public:
     TRichEdit RichEditMain;
     TStatusBar StatusBarMain;
     TMainMenu MainMenu;
-    TMenuItem MenuFile, MenuNew, MenuOpen, URLU1, MenuSave, MenuInstall, MenuOpenInstDir, FileN2, MenuSetting, T1,
-        FileN1, MenuQuit;
+    TMenuItem MenuFile, MenuNew, MenuOpen, URLU1, MenuSave, MenuInstall, MenuOpenInstDir, FileN2, MenuSetting,
+        T1, FileN1, MenuQuit;
     TMenuItem MenuEdit, MenuUndo, EditN1, EditCut, EditCopy, EditPaste, EditN2, MenuBM, EditDay, EditN3,
         MenuEditHTML;
     TMenuItem MenuFind, FindFind, FindReplace, FindNext;

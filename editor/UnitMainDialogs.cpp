@@ -27,6 +27,8 @@ void TFormMainQuillet::MenuSettingClick(TObject*) {
     ProxySettings.Enable = F.CheckBoxUseProxy.Checked();
 }
 
-void TFormMainQuillet::HelpAboutClick(TObject*) { AboutBox->ShowModal(); }
+void TFormMainQuillet::HelpAboutClick(TObject*) {
+    AboutBox->ShowModal();
+}
 
 }  // namespace Quillet

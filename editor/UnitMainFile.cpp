@@ -57,7 +57,9 @@ std::string UpperExt(const std::string& FileName) {
     return Ext;
 }
 
-bool IsDocExt(const std::string& UpperExtension) { return UpperExtension == ".PRC" || UpperExtension == ".PDB"; }
+bool IsDocExt(const std::string& UpperExtension) {
+    return UpperExtension == ".PRC" || UpperExtension == ".PDB";
+}
 
 // The open dialog's index of a file's kind: 2 ".PRC", 3 ".PDB", 1 else.
 int FilterIndexOf(const std::string& FileName) {
@@ -69,10 +71,14 @@ int FilterIndexOf(const std::string& FileName) {
 // outside the save filter's three entries (the name stays as typed).
 const char* SaveExtOf(int FilterIndex) {
     switch (FilterIndex) {
-        case 1: return ".TXT";
-        case 2: return ".PRC";
-        case 3: return ".PDB";
-        default: return "";
+        case 1:
+            return ".TXT";
+        case 2:
+            return ".PRC";
+        case 3:
+            return ".PDB";
+        default:
+            return "";
     }
 }
 
@@ -107,7 +113,9 @@ std::string ExpandFileName(const std::string& FileName) {
 }
 
 // The database name up to its first 0 byte (byte 31 always is one).
-std::string DocNameText(const std::array<char, 32>& Name) { return std::string(Name.data()); }
+std::string DocNameText(const std::array<char, 32>& Name) {
+    return std::string(Name.data());
+}
 
 }  // namespace
 
@@ -164,7 +172,9 @@ std::function<int64_t()> TFormMainQuillet::AvailableMemory = MemAvailable;
 
 namespace {
 
-std::string MegaBytes(int64_t Bytes) { return std::to_string((Bytes + (1 << 20) - 1) >> 20); }
+std::string MegaBytes(int64_t Bytes) {
+    return std::to_string((Bytes + (1 << 20) - 1) >> 20);
+}
 
 }  // namespace
 

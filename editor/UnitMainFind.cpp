@@ -20,8 +20,12 @@ TSearchTypes SearchOptionsOf(const TFindDialog& Dialog) {
 }  // namespace
 
 // Both dialogs are modeless: Execute shows them, or brings them forward.
-void TFormMainQuillet::FindFindClick(TObject*) { FindDialog1.Execute(); }
-void TFormMainQuillet::FindReplaceClick(TObject*) { ReplaceDialog1.Execute(); }
+void TFormMainQuillet::FindFindClick(TObject*) {
+    FindDialog1.Execute();
+}
+void TFormMainQuillet::FindReplaceClick(TObject*) {
+    ReplaceDialog1.Execute();
+}
 
 void TFormMainQuillet::FindNextClick(TObject*) {
     RichEditMain.SetSelStart(RichEditMain.SelStart() + RichEditMain.SelLength());
@@ -64,7 +68,8 @@ void TFormMainQuillet::ReplaceDialog1Replace(TObject* Sender) {
     if (ReplaceDialog1.Options() & frReplaceAll) {
         RichEditMain.SetSelStart(RichEditMain.SelStart());
         TakeSearchFrom(ReplaceDialog1);
-        RichEditMain.ReplaceAll(FSearchText, ReplaceDialog1.ReplaceText(), RichEditMain.SelStart(), FSearchOptions);
+        RichEditMain.ReplaceAll(FSearchText, ReplaceDialog1.ReplaceText(), RichEditMain.SelStart(),
+                                FSearchOptions);
         FFound = false;
         ReplaceDialog1.CloseDialog();
         return;

@@ -1,6 +1,5 @@
 // The Edit menu's HTML-to-text command.
 #include "editor/UnitMain.h"
-
 #include "textprep/HtmlToText.h"
 
 namespace Quillet {

@@ -23,7 +23,9 @@ std::string PlainCaption(const std::string& Text) {
 }  // namespace
 
 // The result of the fixed-text dialog is not used: its OK stores the texts.
-void TFormMainQuillet::T1Click(TObject*) { FormText->ShowModal(); }
+void TFormMainQuillet::T1Click(TObject*) {
+    FormText->ShowModal();
+}
 
 void TFormMainQuillet::InsertBeforeSelection(const std::string& Text) {
     RichEditMain.SetSelStart(RichEditMain.SelStart());

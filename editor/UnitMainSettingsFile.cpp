@@ -29,7 +29,9 @@ const char kWindow[] = "Window";
 const char kQuillet[] = "Quillet";
 const char kStrings[] = "Strings";
 
-std::string TextKey(int N) { return "Text" + std::to_string(N); }
+std::string TextKey(int N) {
+    return "Text" + std::to_string(N);
+}
 
 }  // namespace
 

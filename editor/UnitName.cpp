@@ -6,7 +6,11 @@ namespace Quillet {
 TFormName* FormName = nullptr;
 
 TFormName::TFormName(TComponent* Owner)
-    : TForm(Owner), LabelName(this), EditStryName(this), CheckBoxCompress(this), CheckBoxBinary(this),
+    : TForm(Owner),
+      LabelName(this),
+      EditStryName(this),
+      CheckBoxCompress(this),
+      CheckBoxBinary(this),
       ButtonOK(this) {
     SetName("FormName");
     SetCaption("\x95\xDB\x91\xB6\x90\xDD\x92\xE8");  // 保存設定
@@ -22,11 +26,14 @@ TFormName::TFormName(TComponent* Owner)
     EditStryName.SetBounds(72, 8, 177, 20);
     EditStryName.SetMaxLength(32);
 
-    CheckBoxCompress.SetCaption("\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&P)");  // ﾃｷｽﾄを圧縮する(&P)
+    CheckBoxCompress.SetCaption(
+        "\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&P)");  // ﾃｷｽﾄを圧縮する(&P)
     CheckBoxCompress.SetBounds(8, 38, 241, 17);
     CheckBoxCompress.SetChecked(true);
 
-    CheckBoxBinary.SetCaption("\x83o\x83" "C\x83i\x83\x8A\x82\xF0\x8A\xDC\x82\xDE(&N)");  // バイナリを含む(&N)
+    CheckBoxBinary.SetCaption(
+        "\x83o\x83"
+        "C\x83i\x83\x8A\x82\xF0\x8A\xDC\x82\xDE(&N)");  // バイナリを含む(&N)
     CheckBoxBinary.SetBounds(8, 60, 241, 17);
     CheckBoxBinary.SetChecked(false);
 
@@ -36,6 +43,8 @@ TFormName::TFormName(TComponent* Owner)
     ButtonOK.OnClick = [this](TObject* Sender) { ButtonOKClick(Sender); };
 }
 
-void TFormName::ButtonOKClick(TObject*) { SetModalResult(mrOk); }
+void TFormName::ButtonOKClick(TObject*) {
+    SetModalResult(mrOk);
+}
 
 }  // namespace Quillet

@@ -13,11 +13,27 @@ TFormSetting* FormSetting = nullptr;
 
 TFormSetting::TFormSetting(TComponent* Owner)
     : TForm(Owner),
-      GroupBoxEditor(this), LabelFont(this), StaticTextFont(this), ButtonFont(this), ButtonColor(this),
-      LabelBM(this), EditBM(this),
-      GroupBoxProxy(this), CheckBoxUseProxy(this), LabelProxy(this), EditProxy(this), LabelPort(this),
-      EditPort(this), LabelUser(this), EditUser(this), LabelPass(this), EditPass(this),
-      ButtonOK(this), ButtonCancel(this), FontDialog1(this), ColorDialog1(this) {
+      GroupBoxEditor(this),
+      LabelFont(this),
+      StaticTextFont(this),
+      ButtonFont(this),
+      ButtonColor(this),
+      LabelBM(this),
+      EditBM(this),
+      GroupBoxProxy(this),
+      CheckBoxUseProxy(this),
+      LabelProxy(this),
+      EditProxy(this),
+      LabelPort(this),
+      EditPort(this),
+      LabelUser(this),
+      EditUser(this),
+      LabelPass(this),
+      EditPass(this),
+      ButtonOK(this),
+      ButtonCancel(this),
+      FontDialog1(this),
+      ColorDialog1(this) {
     SetName("FormSetting");
     SetCaption("\x90\xDD\x92\xE8");  // 設定
     SetBorderStyle(bsDialog);
@@ -47,12 +63,17 @@ void TFormSetting::BuildEditorGroup() {
     GroupBoxEditor.SetBounds(8, 8, 305, 108);
 
     LabelFont.SetParent(&GroupBoxEditor);
-    LabelFont.SetCaption("\xCC\xAB\xDD\xC4\x82\xC6\x90" "F(&F)");  // ﾌｫﾝﾄと色(&F)
+    LabelFont.SetCaption(
+        "\xCC\xAB\xDD\xC4\x82\xC6\x90"
+        "F(&F)");  // ﾌｫﾝﾄと色(&F)
     LabelFont.SetBounds(12, 18, 80, 12);
 
     StaticTextFont.SetParent(&GroupBoxEditor);
     // テキストのサンプルです。
-    StaticTextFont.SetCaption("\x83" "e\x83L\x83X\x83g\x82\xCC\x83T\x83\x93\x83v\x83\x8B\x82\xC5\x82\xB7\x81" "B");
+    StaticTextFont.SetCaption(
+        "\x83"
+        "e\x83L\x83X\x83g\x82\xCC\x83T\x83\x93\x83v\x83\x8B\x82\xC5\x82\xB7\x81"
+        "B");
     StaticTextFont.SetBorderStyle(sbsSunken);
     StaticTextFont.SetColor(clWhite);
     StaticTextFont.SetBounds(12, 34, 185, 41);
@@ -63,7 +84,9 @@ void TFormSetting::BuildEditorGroup() {
     ButtonFont.OnClick = [this](TObject* Sender) { ButtonFontClick(Sender); };
 
     ButtonColor.SetParent(&GroupBoxEditor);
-    ButtonColor.SetCaption("\x94w\x8Ci\x90" "F(&C)");  // 背景色(&C)
+    ButtonColor.SetCaption(
+        "\x94w\x8Ci\x90"
+        "F(&C)");  // 背景色(&C)
     ButtonColor.SetBounds(208, 50, 85, 25);
     ButtonColor.OnClick = [this](TObject* Sender) { ButtonColorClick(Sender); };
 
@@ -94,9 +117,9 @@ void TFormSetting::BuildProxyGroup() {
         int Width;
     };
     const TRow Rows[] = {
-        {LabelProxy, EditProxy, "PROXY\xBB\xB0\xCA\xDE(&S)", true, 197},  // PROXYｻｰﾊﾞ(&S)
-        {LabelPort, EditPort, "\xCE\xDF\xB0\xC4(&P)", true, 65},          // ﾎﾟｰﾄ(&P)
-        {LabelUser, EditUser, "\xD5\xB0\xBB\xDE\x96\xBC(&N)", false, 197},  // ﾕｰｻﾞ名(&N)
+        {LabelProxy, EditProxy, "PROXY\xBB\xB0\xCA\xDE(&S)", true, 197},        // PROXYｻｰﾊﾞ(&S)
+        {LabelPort, EditPort, "\xCE\xDF\xB0\xC4(&P)", true, 65},                // ﾎﾟｰﾄ(&P)
+        {LabelUser, EditUser, "\xD5\xB0\xBB\xDE\x96\xBC(&N)", false, 197},      // ﾕｰｻﾞ名(&N)
         {LabelPass, EditPass, "\xCA\xDF\xBD\xDC\xB0\xC4\xDE(&W)", false, 197},  // ﾊﾟｽﾜｰﾄﾞ(&W)
     };
     int Top = 40;
@@ -169,6 +192,8 @@ void TFormSetting::ButtonOKClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormSetting::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TFormSetting::ButtonCancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

@@ -40,7 +40,7 @@ public:
     TLabel LabelUser;
     TEdit EditUser;
     TLabel LabelPass;
-    TEdit EditPass;  // shows "*" for each character
+    TEdit EditPass;        // shows "*" for each character
     TButton ButtonOK;      // default button
     TButton ButtonCancel;  // cancel button (Esc)
     TFontDialog FontDialog1;

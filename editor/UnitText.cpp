@@ -9,9 +9,25 @@ namespace Quillet {
 TFormText* FormText = nullptr;
 
 TFormText::TFormText(TComponent* Owner)
-    : TForm(Owner), Label1(this), Label2(this), Label3(this), Label4(this), Label5(this), Label6(this),
-      Label7(this), Label8(this), Edit1(this), Edit2(this), Edit3(this), Edit4(this), Edit5(this), Edit6(this),
-      Edit7(this), Edit8(this), ButtonOK(this), ButtonCancel(this),
+    : TForm(Owner),
+      Label1(this),
+      Label2(this),
+      Label3(this),
+      Label4(this),
+      Label5(this),
+      Label6(this),
+      Label7(this),
+      Label8(this),
+      Edit1(this),
+      Edit2(this),
+      Edit3(this),
+      Edit4(this),
+      Edit5(this),
+      Edit6(this),
+      Edit7(this),
+      Edit8(this),
+      ButtonOK(this),
+      ButtonCancel(this),
       FLabels{&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8},
       FEdits{&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8} {
     SetName("FormText");
@@ -68,6 +84,8 @@ void TFormText::ButtonOKClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormText::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TFormText::ButtonCancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

@@ -35,8 +35,12 @@ TFormURL::TFormURL(TComponent* Owner)
     CheckBoxHTML.SetChecked(true);
 }
 
-void TFormURL::ButtonOKClick(TObject*) { SetModalResult(mrOk); }
+void TFormURL::ButtonOKClick(TObject*) {
+    SetModalResult(mrOk);
+}
 
-void TFormURL::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TFormURL::ButtonCancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

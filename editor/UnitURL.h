@@ -18,9 +18,9 @@ public:
     explicit TFormURL(TComponent* Owner);
 
     TLabel LabelURL;
-    TEdit EditURL;          // the address as typed (Shift-JIS)
-    TButton ButtonOK;       // default button (Enter)
-    TButton ButtonCancel;   // cancel button (Esc)
+    TEdit EditURL;           // the address as typed (Shift-JIS)
+    TButton ButtonOK;        // default button (Enter)
+    TButton ButtonCancel;    // cancel button (Esc)
     TCheckBox CheckBoxHTML;  // ticked at first
 
     // Close the dialog with mrOk and mrCancel.

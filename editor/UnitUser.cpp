@@ -56,10 +56,16 @@ TFormUser::TFormUser(TComponent* Owner)
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 
-void TFormUser::FormShow(TObject*) { FillUserCombo(AutoInstallComboBox); }
+void TFormUser::FormShow(TObject*) {
+    FillUserCombo(AutoInstallComboBox);
+}
 
-void TFormUser::ButtonOKClick(TObject*) { SetModalResult(mrOk); }
+void TFormUser::ButtonOKClick(TObject*) {
+    SetModalResult(mrOk);
+}
 
-void TFormUser::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TFormUser::ButtonCancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Quillet

@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
         std::filesystem::path P(argv[i]);
         if (std::filesystem::is_directory(P)) {
             for (const auto& E : std::filesystem::recursive_directory_iterator(P))
-                if (E.is_regular_file()) { RunFile(E.path()); ++Count; }
+                if (E.is_regular_file()) {
+                    RunFile(E.path());
+                    ++Count;
+                }
         } else if (std::filesystem::is_regular_file(P)) {
             RunFile(P);
             ++Count;

@@ -14,10 +14,13 @@ namespace PalmDesktop {
 
 std::string CorePath() {
     // Read as the bridge reads it, with room for any path the file holds.
-    return RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core", "Path", 4096);
+    return RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core", "Path",
+                         4096);
 }
 
-static std::string UsersFile(const std::string& Core) { return Core + "/" + kUsersFileName; }
+static std::string UsersFile(const std::string& Core) {
+    return Core + "/" + kUsersFileName;
+}
 
 // Splits at tabs; the line end is already gone.
 static std::vector<std::string> Fields(const std::string& Line) {
@@ -108,7 +111,8 @@ void AppendUser(const std::string& Core, const TUser& User) {
 void SaveUsers(const std::string& Core, const std::vector<TUser>& Users) {
     std::string Text = "# index\tid\tname\tfolder\n";
     for (const TUser& U : Users)
-        Text += std::to_string(U.Index) + "\t" + std::to_string(U.Id) + "\t" + U.Name + "\t" + U.Folder + "\n";
+        Text +=
+            std::to_string(U.Index) + "\t" + std::to_string(U.Id) + "\t" + U.Name + "\t" + U.Folder + "\n";
     SaveBytesToFile(UsersFile(Core), SjisToUtf8(Text));
 }
 

@@ -25,10 +25,10 @@
 namespace PalmDesktop {
 
 struct TUser {
-    int32_t Index = 0;    // position in the user list, from 0
-    uint32_t Id = 0;      // stable id, never 0
-    std::string Name;     // HotSync user name, Shift-JIS
-    std::string Folder;   // folder name relative to the core folder
+    int32_t Index = 0;   // position in the user list, from 0
+    uint32_t Id = 0;     // stable id, never 0
+    std::string Name;    // HotSync user name, Shift-JIS
+    std::string Folder;  // folder name relative to the core folder
 };
 
 // Longest user or folder name the setup command accepts: the bridge reads
@@ -82,13 +82,13 @@ std::string InstallFolder(const std::string& Core, const TUser& User);
 // Results of QueueFile (PltInstallFile passes them on).
 enum TQueueResult : int32_t {
     qrQueued = 0,
-    qrBadArgument = 1,     // a null text
-    qrNoCoreFolder = 2,    // nothing registered
+    qrBadArgument = 1,   // a null text
+    qrNoCoreFolder = 2,  // nothing registered
     qrUnknownUser = 3,
-    qrBadUserFolder = 4,   // the users file names a folder outside the core
-    qrBadFileName = 5,     // no file name part, or "." / ".."
-    qrCannotRead = 6,      // the file is missing, a folder or unreadable
-    qrCannotWrite = 7,     // the copy could not be made
+    qrBadUserFolder = 4,  // the users file names a folder outside the core
+    qrBadFileName = 5,    // no file name part, or "." / ".."
+    qrCannotRead = 6,     // the file is missing, a folder or unreadable
+    qrCannotWrite = 7,    // the copy could not be made
 };
 
 // Puts a copy of the file FileName into the install folder of the user

@@ -49,7 +49,9 @@ struct ESetup : Exception {
     using Exception::Exception;
 };
 
-std::string Shown(const std::string& Sjis) { return SjisToUtf8(Sjis); }
+std::string Shown(const std::string& Sjis) {
+    return SjisToUtf8(Sjis);
+}
 
 std::string DefaultCore() {
     const char* Data = std::getenv("XDG_DATA_HOME");
@@ -192,8 +194,8 @@ std::vector<std::string> FilesIn(const std::string& Dir) {
 
 void List() {
     const std::string Core = RegisteredCore();
-    std::printf("registry: %s\ncore folder: %s\nlast user: %s\n", RegistryFileName().c_str(), Shown(Core).c_str(),
-                Shown(LastUserName()).c_str());
+    std::printf("registry: %s\ncore folder: %s\nlast user: %s\n", RegistryFileName().c_str(),
+                Shown(Core).c_str(), Shown(LastUserName()).c_str());
     for (const TUser& U : LoadUsers(Core)) {
         std::printf("%d\t%u\t%s\t%s\n", U.Index, U.Id, Shown(U.Name).c_str(), Shown(U.Folder).c_str());
         if (!ValidFolderName(U.Folder)) continue;

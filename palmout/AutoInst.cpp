@@ -71,9 +71,13 @@ TUserData::TUserData(const std::string& ProgramFolder) {
     UserCount = static_cast<uint8_t>(PltGetUserCount() & 0xFF);
 }
 
-std::string TUserData::GetCorePath() const { return CorePath; }
+std::string TUserData::GetCorePath() const {
+    return CorePath;
+}
 
-int TUserData::GetUserCount() const { return UserCount; }
+int TUserData::GetUserCount() const {
+    return UserCount;
+}
 
 bool TUserData::UserId(int Index, uint32_t& Id) const {
     if (Index < 0 || Index >= UserCount) return false;
@@ -91,9 +95,13 @@ std::string TUserData::UserText(TUmGetUserText Fn, int Index) const {
     return std::string(Buffer, ::strnlen(Buffer, kUserTextSize));
 }
 
-std::string TUserData::GetUserName(int Index) const { return UserText(UmGetUserName, Index); }
+std::string TUserData::GetUserName(int Index) const {
+    return UserText(UmGetUserName, Index);
+}
 
-std::string TUserData::GetUserDirectory(int Index) const { return UserText(UmGetUserDirectory, Index); }
+std::string TUserData::GetUserDirectory(int Index) const {
+    return UserText(UmGetUserDirectory, Index);
+}
 
 int TUserData::GetLastUserIndex() const {
     const std::string Name = GetLastUserName();

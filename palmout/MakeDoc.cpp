@@ -21,7 +21,9 @@ void PutBE32(uint8_t* P, uint32_t V) {
     P[3] = static_cast<uint8_t>(V);
 }
 
-uint16_t GetBE16(const uint8_t* P) { return static_cast<uint16_t>(P[0] << 8 | P[1]); }
+uint16_t GetBE16(const uint8_t* P) {
+    return static_cast<uint16_t>(P[0] << 8 | P[1]);
+}
 
 uint32_t GetBE32(const uint8_t* P) {
     return static_cast<uint32_t>(P[0]) << 24 | static_cast<uint32_t>(P[1]) << 16 |
@@ -63,7 +65,9 @@ int ReadUpTo(TStream& Src, uint8_t* Buffer, int Count) {
 
 }  // namespace
 
-uint16_t Swap16(uint16_t Value) { return static_cast<uint16_t>(Value << 8 | Value >> 8); }
+uint16_t Swap16(uint16_t Value) {
+    return static_cast<uint16_t>(Value << 8 | Value >> 8);
+}
 
 uint32_t Swap32(uint32_t Value) {
     return (Value << 24) | ((Value & 0xFF00) << 8) | ((Value >> 8) & 0xFF00) | (Value >> 24);
@@ -75,9 +79,9 @@ void TDocHeader::ReadFrom(TStream& Stream) {
     uint8_t B[kDocHeaderSize];
     Stream.ReadBuffer(B, sizeof B);
     std::memcpy(Name, B, sizeof Name);
-    uint32_t* Words[] = {&AttrVersion, &CreationDate, &ModificationDate, &LastBackupDate,
-                         &ModificationNumber, &AppInfoID, &SortInfoID, &Type,
-                         &Creator, &UniqueIDSeed, &NextRecordListID};
+    uint32_t* Words[] = {
+        &AttrVersion, &CreationDate, &ModificationDate, &LastBackupDate, &ModificationNumber, &AppInfoID,
+        &SortInfoID,  &Type,         &Creator,          &UniqueIDSeed,   &NextRecordListID};
     for (int W = 0; W < 11; ++W) *Words[W] = GetBE32(B + 32 + 4 * W);
     NumRecords = GetBE16(B + 76);
 }
@@ -85,9 +89,9 @@ void TDocHeader::ReadFrom(TStream& Stream) {
 void TDocHeader::WriteTo(TStream& Stream) const {
     uint8_t B[kDocHeaderSize];
     std::memcpy(B, Name, sizeof Name);
-    const uint32_t Words[] = {AttrVersion, CreationDate, ModificationDate, LastBackupDate,
-                              ModificationNumber, AppInfoID, SortInfoID, Type,
-                              Creator, UniqueIDSeed, NextRecordListID};
+    const uint32_t Words[] = {
+        AttrVersion, CreationDate, ModificationDate, LastBackupDate, ModificationNumber, AppInfoID,
+        SortInfoID,  Type,         Creator,          UniqueIDSeed,   NextRecordListID};
     for (int W = 0; W < 11; ++W) PutBE32(B + 32 + 4 * W, Words[W]);
     PutBE16(B + 76, NumRecords);
     Stream.WriteBuffer(B, sizeof B);
@@ -148,7 +152,9 @@ int LastPosIn(std::string_view Sub, std::string_view S) {
 
 }  // namespace
 
-int LastPos(const std::string& Sub, const std::string& S) { return LastPosIn(Sub, S); }
+int LastPos(const std::string& Sub, const std::string& S) {
+    return LastPosIn(Sub, S);
+}
 
 int LastPosBefore(const std::string& S, const std::string& Sub, int A) {
     if (A < 0) return -1;
@@ -411,8 +417,7 @@ int TBuf::LfToCrLf() {
 
 // ---- whole files ---------------------------------------------------------------
 
-int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name,
-                bool Compress, bool IncludeBinary) {
+int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name, bool Compress, bool IncludeBinary) {
     try {
         const int64_t S = Src.Size();
         Src.SetPosition(0);
@@ -436,8 +441,9 @@ int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name,
         const uint32_t Record0At = kDocHeaderSize + kDocRecIndexSize * (N + 1) + 2;
         std::vector<uint8_t> List(static_cast<size_t>(kDocRecIndexSize) * (N + 1) + 2, 0);
         for (int K = 0; K <= N; ++K) {
-            const uint32_t At = K == 0 ? Record0At
-                                       : Record0At + kDocRecord0Size + kDocRecordSize * static_cast<uint32_t>(K - 1);
+            const uint32_t At =
+                K == 0 ? Record0At
+                       : Record0At + kDocRecord0Size + kDocRecordSize * static_cast<uint32_t>(K - 1);
             PutBE32(List.data() + 8 * K, At);
             PutBE32(List.data() + 8 * K + 4, kDocFirstUniqueID + static_cast<uint32_t>(K));
         }
@@ -486,7 +492,8 @@ namespace {
 // token (the bytes before it are written).
 void WriteRecord(TStream& Dst, const uint8_t* Record, int64_t Len, bool Compressed, bool Raw, TBuf& Buf) {
     if (Compressed) {
-        if (static_cast<int64_t>(Buf.Work.size()) < Len * kMaxExpansion + 16) SizeBuffer(Buf.Work, Len * kMaxExpansion + 16);
+        if (static_cast<int64_t>(Buf.Work.size()) < Len * kMaxExpansion + 16)
+            SizeBuffer(Buf.Work, Len * kMaxExpansion + 16);
         const int64_t Got = DecodeRecord(Record, Len, Buf.Work.data(), Buf.Damaged);
         if (Raw) {
             Dst.WriteBuffer(Buf.Work.data(), Got);
@@ -532,7 +539,8 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
         const int64_t Len = End - Offset;
         if (Len < 0) throw ERangeError("DOC record " + std::to_string(K) + " has a negative length");
         // Checked before the buffer is sized: a record never exceeds the image.
-        if (Offset + Len > Size) throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
+        if (Offset + Len > Size)
+            throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
         const uint8_t* Record;
         if (Image) {
             Record = reinterpret_cast<const uint8_t*>(Image->Bytes().data()) + Offset;
@@ -543,8 +551,7 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
             Record = Buf.Data.data();
         }
         WriteRecord(Dst, Record, Len, Compressed, Raw, Buf);
-        if (Compressed && Buf.Damaged)
-            throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
+        if (Compressed && Buf.Damaged) throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
     }
     if (Image && Count > 1) Src.SetPosition(Size);
     return 0;

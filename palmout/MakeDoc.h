@@ -38,7 +38,7 @@ constexpr uint32_t kDocFixedDate = 0x06D144AE;
 constexpr uint8_t kDocRecordAttributes = 0x40;
 constexpr uint32_t kDocFirstUniqueID = 0x406F8000;
 // Four-character codes as big-endian numbers.
-constexpr uint32_t kDocTypeText = 0x54455874;     // "TEXt"
+constexpr uint32_t kDocTypeText = 0x54455874;       // "TEXt"
 constexpr uint32_t kDocCreatorReader = 0x52454164;  // "REAd"
 constexpr int kDocHeaderSize = 78;
 constexpr int kDocRecIndexSize = 8;
@@ -61,15 +61,15 @@ public:
 // The 78-byte database header.
 class TDocHeader : public TObject {
 public:
-    char Name[32] = {};            // NUL-terminated, zero-filled
-    uint32_t AttrVersion = 0;      // attributes in the high half, version in the low
+    char Name[32] = {};        // NUL-terminated, zero-filled
+    uint32_t AttrVersion = 0;  // attributes in the high half, version in the low
     uint32_t CreationDate = 0;
     uint32_t ModificationDate = 0;
     uint32_t LastBackupDate = 0;
     uint32_t ModificationNumber = 0;
     uint32_t AppInfoID = 0;
     uint32_t SortInfoID = 0;
-    uint32_t Type = 0;             // first character in the top byte
+    uint32_t Type = 0;  // first character in the top byte
     uint32_t Creator = 0;
     uint32_t UniqueIDSeed = 0;
     uint32_t NextRecordListID = 0;
@@ -185,8 +185,7 @@ struct TDocOptions {
 // Returns 0 when the database was written, -1 when a failure stopped it
 // (Dst then holds what was written) or when the text needs more than 65534
 // records (nothing written).
-int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name,
-                bool Compress, bool IncludeBinary);
+int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name, bool Compress, bool IncludeBinary);
 
 // Appends the text of the database image in Src (header at Src's position,
 // records at offsets from its start) to Dst at its position. Raw false turns

@@ -57,7 +57,7 @@ public:
 
 private:
     static constexpr int kRow = kMaxLen + 1;  // per-position rows, indexed by length
-    static constexpr int kHashBits = 13;       // >= 2 x the most entries one block makes
+    static constexpr int kHashBits = 13;      // >= 2 x the most entries one block makes
     static constexpr uint32_t kHashSize = 1u << kHashBits;
     static constexpr uint32_t kGenMask = 0xFFFFFF;
 

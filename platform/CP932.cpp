@@ -48,7 +48,8 @@ uint16_t IconvEncode(iconv_t Cd, char32_t C) {
     if (iconv(Cd, &InP, &InLeft, &OutP, &OutLeft) == static_cast<size_t>(-1)) return 0;
     const size_t N = sizeof Out - OutLeft;
     if (N == 1) return static_cast<uint8_t>(Out[0]);
-    if (N == 2) return static_cast<uint16_t>(static_cast<uint8_t>(Out[0]) << 8 | static_cast<uint8_t>(Out[1]));
+    if (N == 2)
+        return static_cast<uint16_t>(static_cast<uint8_t>(Out[0]) << 8 | static_cast<uint8_t>(Out[1]));
     return 0;
 }
 
@@ -86,7 +87,8 @@ TCP932Tables::TCP932Tables() {
     iconv_close(Dec);
     iconv_close(Enc);
     // Undecodable bytes travel as private-use code points.
-    for (int B = 0x80; B < 0x100; ++B) Encode[kRawByteBase + static_cast<char32_t>(B)] = static_cast<uint16_t>(B);
+    for (int B = 0x80; B < 0x100; ++B)
+        Encode[kRawByteBase + static_cast<char32_t>(B)] = static_cast<uint16_t>(B);
 }
 
 const TCP932Tables& Tables() {
@@ -187,7 +189,9 @@ char32_t ReadUtf8(const std::string& U, size_t& i) {
 
 }  // namespace
 
-bool IsCP932Char(char32_t C) { return C == 0 || (C < 0x10000 && Tables().Encode[C] != 0); }
+bool IsCP932Char(char32_t C) {
+    return C == 0 || (C < 0x10000 && Tables().Encode[C] != 0);
+}
 
 std::u32string SjisToUnicode(const std::string& S) {
     std::u32string Out;

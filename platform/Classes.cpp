@@ -14,13 +14,11 @@
 // ---- TStream ---------------------------------------------------------------
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
-    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count))
-        throw EReadError("Stream read error");
+    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count)) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
-    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count))
-        throw EWriteError("Stream write error");
+    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count)) throw EWriteError("Stream write error");
 }
 
 int64_t TStream::Size() {
@@ -30,7 +28,9 @@ int64_t TStream::Size() {
     return End;
 }
 
-void TStream::SetSize(int64_t) { throw EWriteError("Stream cannot change its size"); }
+void TStream::SetSize(int64_t) {
+    throw EWriteError("Stream cannot change its size");
+}
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
     if (Count == 0) {
@@ -70,7 +70,8 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     const int64_t End = FPosition + Count;
     try {
         if (static_cast<size_t>(End) > FData.capacity())
-            FData.reserve(std::max(static_cast<size_t>(End), 2 * FData.capacity()));  // reserve alone grows to End only
+            FData.reserve(
+                std::max(static_cast<size_t>(End), 2 * FData.capacity()));  // reserve alone grows to End only
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory while writing to a memory stream");
     } catch (const std::length_error&) {
@@ -136,7 +137,9 @@ void TMemoryStream::SaveToStream(TStream& Stream) {
     if (!FData.empty()) Stream.WriteBuffer(FData.data(), Size());
 }
 
-void TMemoryStream::SaveToFile(const std::string& FileName) { SaveBytesToFile(FileName, FData); }
+void TMemoryStream::SaveToFile(const std::string& FileName) {
+    SaveBytesToFile(FileName, FData);
+}
 
 // ---- whole files -------------------------------------------------------------
 
@@ -224,14 +227,19 @@ std::string TempTemplate(const std::string& Target) {
 
 // ディスクがいっぱいです。
 constexpr char kDiskFull[] =
-    "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81" "B";
+    "\x83"
+    "f\x83"
+    "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81"
+    "B";
 // このフォルダに書き込む権限がありません。
 constexpr char kNoPermission[] =
     "\x82\xB1\x82\xCC\x83t\x83H\x83\x8B\x83_\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x8C\xA0\x8C\xC0"
-    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 // フォルダが見つかりません。
 constexpr char kNoFolder[] =
-    "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+    "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 
 // The reasons a save tells in Japanese; others are told as the system
 // words them.
@@ -247,11 +255,19 @@ constexpr TSaveReason kSaveReasons[] = {
     {ENOENT, kNoFolder},
     {ENOTDIR, kNoFolder},
     // ファイル名が長すぎます。
-    {ENAMETOOLONG, "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B"},
+    {ENAMETOOLONG,
+     "\x83t\x83@\x83"
+     "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
+     "B"},
     // フォルダと同じ名前です。
-    {EISDIR, "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81" "B"},
+    {EISDIR,
+     "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81"
+     "B"},
     // 読み取り専用のドライブです。
-    {EROFS, "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83" "C\x83u\x82\xC5\x82\xB7\x81" "B"},
+    {EROFS,
+     "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83"
+     "C\x83u\x82\xC5\x82\xB7\x81"
+     "B"},
 };
 
 // "<FileName> に保存できません。" and the reason on a line of its own.
@@ -260,8 +276,10 @@ constexpr TSaveReason kSaveReasons[] = {
     for (const TSaveReason& R : kSaveReasons)
         if (R.Errno == E) Reason = R.Text;
     // " に保存できません。"
-    throw EFCreateError(FileName + " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
-                        "B\r\n" + Reason);
+    throw EFCreateError(FileName +
+                        " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                        "B\r\n" +
+                        Reason);
 }
 
 // No write bit stands for the read-only attribute (root, whom the bits
@@ -283,8 +301,10 @@ bool IsReadOnlyFile(const std::string& FileName) {
 std::string ReadOnlyMessage(const std::string& FileName) {
     // " は読み取り専用のため保存できません。"
     return FileName +
-           " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x82\xBD\x82\xDF\x95\xDB\x91\xB6\x82\xC5"
-           "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+           " \x82\xCD\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x82\xBD\x82\xDF\x95\xDB\x91\xB6"
+           "\x82\xC5"
+           "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+           "B";
 }
 
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
@@ -329,7 +349,8 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) {
         if (FHandle < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
     } else {
         FHandle = ::open(Native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (FHandle < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+        if (FHandle < 0)
+            throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
     }
 }
 
@@ -394,14 +415,18 @@ void TStringList::SetObjects(int Index, TObject* Obj) {
     FItems[static_cast<size_t>(Index)].Obj = Obj;
 }
 
-int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+int TStringList::Add(const std::string& S) {
+    return AddObject(S, nullptr);
+}
 
 int TStringList::AddObject(const std::string& S, TObject* Obj) {
     FItems.push_back({S, Obj});
     return Count() - 1;
 }
 
-void TStringList::Insert(int Index, const std::string& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int Index, const std::string& S) {
+    InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(int Index, const std::string& S, TObject* Obj) {
     if (Index < 0 || Index > Count())
@@ -480,11 +505,17 @@ void TStringList::LoadFromStream(TStream& Stream) {
     SetText(Buf);
 }
 
-void TStringList::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(Text()); }
+void TStringList::SaveToStream(TStream& Stream) const {
+    Stream.WriteBuffer(Text());
+}
 
-void TStringList::LoadFromFile(const std::string& FileName) { SetText(LoadBytesFromFile(FileName)); }
+void TStringList::LoadFromFile(const std::string& FileName) {
+    SetText(LoadBytesFromFile(FileName));
+}
 
-void TStringList::SaveToFile(const std::string& FileName) const { SaveBytesToFile(FileName, Text()); }
+void TStringList::SaveToFile(const std::string& FileName) const {
+    SaveBytesToFile(FileName, Text());
+}
 
 static bool NeedsQuotes(const std::string& S) {
     if (S.empty()) return true;
@@ -540,7 +571,7 @@ void TStringList::SetCommaText(const std::string& S) {
         } else {
             // Unquoted: up to a comma or a blank, so blanks separate items.
             const size_t q = p;
-            while (p < End && static_cast<unsigned char>(S[p]) > ' ' && S[p] != ',') ++p;
+            while (p<End&& static_cast<unsigned char>(S[p])> ' ' && S[p] != ',') ++p;
             Item.assign(S, q, p - q);
         }
         FItems.push_back({Item, nullptr});

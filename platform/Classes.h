@@ -48,7 +48,9 @@ public:
     void ReadBuffer(void* Buffer, int64_t Count);
     // Write exactly Count bytes, or raise EWriteError.
     void WriteBuffer(const void* Buffer, int64_t Count);
-    void WriteBuffer(const std::string& Bytes) { WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size())); }
+    void WriteBuffer(const std::string& Bytes) {
+        WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    }
 
     int64_t Position() { return Seek(0, soCurrent); }
     void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }

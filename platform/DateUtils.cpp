@@ -20,7 +20,8 @@ constexpr char kTimeSeparator = ':';
 constexpr char kMonth[] = "\x8c\x8e";  // 月, the month names are "1月".."12月"
 // Sunday first.
 constexpr const char* kShortDayNames[] = {
-    "\x93\xfa", "\x8c\x8e", "\x89\xce", "\x90\x85", "\x96\xd8", "\x8b\xe0", "\x93\x79",  // 日 月 火 水 木 金 土
+    "\x93\xfa", "\x8c\x8e", "\x89\xce", "\x90\x85",
+    "\x96\xd8", "\x8b\xe0", "\x93\x79",  // 日 月 火 水 木 金 土
 };
 constexpr char kDaySuffix[] = "\x97\x6a\x93\xfa";  // 曜日: the long names are "日曜日".."土曜日"
 
@@ -38,7 +39,9 @@ constexpr TEra kEras[] = {
     {2019, 5, 1, "\x97\xdf\x98\x61"},    // 令和
 };
 
-bool IsLeapYear(int Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
+bool IsLeapYear(int Y) {
+    return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0;
+}
 
 int DaysInMonth(int Y, int M) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -46,8 +49,8 @@ int DaysInMonth(int Y, int M) {
 }
 
 bool ValidDateTime(int Y, int M, int D, int H, int N, int S, int MS) {
-    return Y >= 1 && Y <= 9999 && M >= 1 && M <= 12 && D >= 1 && D <= DaysInMonth(Y, M) && H >= 0 && H <= 23 &&
-           N >= 0 && N <= 59 && S >= 0 && S <= 59 && MS >= 0 && MS <= 999;
+    return Y >= 1 && Y <= 9999 && M >= 1 && M <= 12 && D >= 1 && D <= DaysInMonth(Y, M) && H >= 0 &&
+           H <= 23 && N >= 0 && N <= 59 && S >= 0 && S <= 59 && MS >= 0 && MS <= 999;
 }
 
 // 1 (Sunday) to 7 (Saturday), for a valid date.
@@ -57,8 +60,12 @@ int DayOfWeekOf(int Y, int M, int D) {
     return (Y + Y / 4 - Y / 100 + Y / 400 + kMonthOffset[M - 1] + D) % 7 + 1;
 }
 
-char Upper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-bool IsLetter(char C) { return Upper(C) >= 'A' && Upper(C) <= 'Z'; }
+char Upper(char C) {
+    return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C;
+}
+bool IsLetter(char C) {
+    return Upper(C) >= 'A' && Upper(C) <= 'Z';
+}
 
 // How many bytes from I on are the letter U in either case.
 size_t RunLength(const std::string& F, size_t I, char U) {
@@ -83,7 +90,9 @@ TAmPm AmPmAt(const std::string& F, size_t I) {
     return apNone;
 }
 
-size_t AmPmLength(TAmPm K) { return K == apLocale ? 4 : K == apTwoLetters ? 5 : 3; }
+size_t AmPmLength(TAmPm K) {
+    return K == apLocale ? 4 : K == apTwoLetters ? 5 : 3;
+}
 
 // Whether the hour code that ends before I is shown on the 12-hour clock
 // because of what follows it: the first "a" outside quotes and before any
@@ -182,10 +191,14 @@ size_t TFormatter::AppendCode(const std::string& F, size_t I, bool& AfterHour, b
             return Count;
         case 'D': {
             const char* Day = kShortDayNames[DayOfWeekOf(FV.Year, FV.Month, FV.Day) - 1];
-            if (Count <= 2) FOut += Digits(FV.Day, static_cast<int>(Count));
-            else if (Count == 3) FOut += Day;
-            else if (Count == 4) FOut += std::string(Day) + kDaySuffix;
-            else Append(Count == 5 ? kShortDateFormat : kLongDateFormat);
+            if (Count <= 2)
+                FOut += Digits(FV.Day, static_cast<int>(Count));
+            else if (Count == 3)
+                FOut += Day;
+            else if (Count == 4)
+                FOut += std::string(Day) + kDaySuffix;
+            else
+                Append(Count == 5 ? kShortDateFormat : kLongDateFormat);
             return Count;
         }
         case 'H': {
@@ -195,10 +208,18 @@ size_t TFormatter::AppendCode(const std::string& F, size_t I, bool& AfterHour, b
             AfterHour = true;
             return Count;
         }
-        case 'N': FOut += Digits(FV.Minute, Count == 1 ? 1 : 2); return Count;
-        case 'S': FOut += Digits(FV.Second, Count == 1 ? 1 : 2); return Count;
-        case 'Z': FOut += Digits(FV.Millisecond, Count >= 3 ? 3 : static_cast<int>(Count)); return Count;
-        case 'T': Append(Count == 1 ? kShortTimeFormat : kLongTimeFormat); return Count;
+        case 'N':
+            FOut += Digits(FV.Minute, Count == 1 ? 1 : 2);
+            return Count;
+        case 'S':
+            FOut += Digits(FV.Second, Count == 1 ? 1 : 2);
+            return Count;
+        case 'Z':
+            FOut += Digits(FV.Millisecond, Count >= 3 ? 3 : static_cast<int>(Count));
+            return Count;
+        case 'T':
+            Append(Count == 1 ? kShortTimeFormat : kLongTimeFormat);
+            return Count;
         case 'C':
             Append(kShortDateFormat);
             if (FV.Hour != 0 || FV.Minute != 0 || FV.Second != 0) {
@@ -206,10 +227,17 @@ size_t TFormatter::AppendCode(const std::string& F, size_t I, bool& AfterHour, b
                 Append(kLongTimeFormat);
             }
             return 1;
-        case 'E': AppendEra(false, Count); return Count;
-        case 'G': AppendEra(true, Count); return Count;
-        case 'A': return AppendA(F, I, AmPmSeen);
-        default: FOut += F[I]; return 1;
+        case 'E':
+            AppendEra(false, Count);
+            return Count;
+        case 'G':
+            AppendEra(true, Count);
+            return Count;
+        case 'A':
+            return AppendA(F, I, AmPmSeen);
+        default:
+            FOut += F[I];
+            return 1;
     }
 }
 
@@ -218,9 +246,15 @@ size_t TFormatter::AppendA(const std::string& F, size_t I, bool& AmPmSeen) {
     const bool PM = FV.Hour >= 12;
     const TAmPm Kind = AmPmAt(F, I);
     switch (Kind) {
-        case apLocale: FOut += PM ? kTimePM : kTimeAM; break;
-        case apTwoLetters: FOut.append(F, PM ? I + 3 : I, 2); break;
-        case apOneLetter: FOut += F[PM ? I + 2 : I]; break;
+        case apLocale:
+            FOut += PM ? kTimePM : kTimeAM;
+            break;
+        case apTwoLetters:
+            FOut.append(F, PM ? I + 3 : I, 2);
+            break;
+        case apOneLetter:
+            FOut += F[PM ? I + 2 : I];
+            break;
         case apNone: {
             const char* Day = kShortDayNames[DayOfWeekOf(FV.Year, FV.Month, FV.Day) - 1];
             if (StartsWithNoCase(F, I, "aaaa")) {
@@ -248,8 +282,10 @@ void TFormatter::AppendEra(bool Name, size_t Count) {
         if (Started) Era = &E;
     }
     if (!Era) throw EConvertError("The date lies before the first era of the calendar");
-    if (Name) FOut += Era->Name;
-    else FOut += Digits(FV.Year - Era->Year + 1, Count >= 2 ? 2 : 1);
+    if (Name)
+        FOut += Era->Name;
+    else
+        FOut += Digits(FV.Year - Era->Year + 1, Count >= 2 ? 2 : 1);
 }
 
 // Cut after kMaxDateTimeText bytes; a two-byte character that the cut
@@ -269,9 +305,10 @@ std::string TFormatter::Result() const {
 
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond) {
     if (!ValidDateTime(Year, Month, Day, Hour, Minute, Second, Millisecond))
-        throw EConvertError("Invalid date or time: " + std::to_string(Year) + "/" + std::to_string(Month) + "/" +
-                            std::to_string(Day) + " " + std::to_string(Hour) + ":" + std::to_string(Minute) + ":" +
-                            std::to_string(Second) + "." + std::to_string(Millisecond));
+        throw EConvertError("Invalid date or time: " + std::to_string(Year) + "/" + std::to_string(Month) +
+                            "/" + std::to_string(Day) + " " + std::to_string(Hour) + ":" +
+                            std::to_string(Minute) + ":" + std::to_string(Second) + "." +
+                            std::to_string(Millisecond));
     return TDateTime{Year, Month, Day, Hour, Minute, Second, Millisecond, DayOfWeekOf(Year, Month, Day)};
 }
 
@@ -280,9 +317,10 @@ TDateTime Now() {
     const std::time_t T = std::chrono::system_clock::to_time_t(Clock);
     std::tm L{};
     localtime_r(&T, &L);
-    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock.time_since_epoch()).count() % 1000;
-    return EncodeDateTime(L.tm_year + 1900, L.tm_mon + 1, L.tm_mday, L.tm_hour, L.tm_min, std::min(L.tm_sec, 59),
-                          static_cast<int>(Ms));
+    const auto Ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock.time_since_epoch()).count() % 1000;
+    return EncodeDateTime(L.tm_year + 1900, L.tm_mon + 1, L.tm_mday, L.tm_hour, L.tm_min,
+                          std::min(L.tm_sec, 59), static_cast<int>(Ms));
 }
 
 // The day of the week is worked out from the date, so a value put

@@ -52,7 +52,8 @@ std::string FromNativeFileName(const std::string& NativeName) {
     if (SjisToUtf8(Sjis) == NativeName) return Sjis;
     // Remember the lossy folders too, so a name the program builds inside
     // one of them (folder + another file name) still finds its way back.
-    for (size_t Slash = NativeName.find('/', 1); Slash != std::string::npos; Slash = NativeName.find('/', Slash + 1)) {
+    for (size_t Slash = NativeName.find('/', 1); Slash != std::string::npos;
+         Slash = NativeName.find('/', Slash + 1)) {
         const std::string Folder = NativeName.substr(0, Slash);
         const std::string SjisFolder = Utf8ToSjis(Folder);
         if (SjisToUtf8(SjisFolder) != Folder) RegisterNativeFileName(SjisFolder, Folder);

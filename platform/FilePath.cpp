@@ -28,9 +28,13 @@ bool StatMode(const std::string& Name, mode_t Kind) {
 
 }  // namespace
 
-std::string ExtractFilePath(const std::string& FileName) { return FileName.substr(0, NamePartStart(FileName)); }
+std::string ExtractFilePath(const std::string& FileName) {
+    return FileName.substr(0, NamePartStart(FileName));
+}
 
-std::string ExtractFileName(const std::string& FileName) { return FileName.substr(NamePartStart(FileName)); }
+std::string ExtractFileName(const std::string& FileName) {
+    return FileName.substr(NamePartStart(FileName));
+}
 
 std::string ExtractFileExt(const std::string& FileName) {
     const size_t Dot = ExtDot(FileName);
@@ -42,16 +46,21 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext) {
     return (Dot == std::string::npos ? FileName : FileName.substr(0, Dot)) + Ext;
 }
 
-bool FileExists(const std::string& FileName) { return StatMode(FileName, S_IFREG); }
+bool FileExists(const std::string& FileName) {
+    return StatMode(FileName, S_IFREG);
+}
 
-bool DirectoryExists(const std::string& DirName) { return StatMode(DirName, S_IFDIR); }
+bool DirectoryExists(const std::string& DirName) {
+    return StatMode(DirName, S_IFDIR);
+}
 
 std::string ProgramFileName() {
     std::vector<char> Buf(4096);
     for (;;) {
         const ssize_t N = ::readlink("/proc/self/exe", Buf.data(), Buf.size());
         if (N < 0) return std::string();
-        if (static_cast<size_t>(N) < Buf.size()) return FromNativeFileName(std::string(Buf.data(), static_cast<size_t>(N)));
+        if (static_cast<size_t>(N) < Buf.size())
+            return FromNativeFileName(std::string(Buf.data(), static_cast<size_t>(N)));
         Buf.resize(Buf.size() * 2);
     }
 }
@@ -59,7 +68,9 @@ std::string ProgramFileName() {
 std::string ProgramPathOverride;
 
 namespace {
-std::string ProgramPath() { return ProgramPathOverride.empty() ? ProgramFileName() : ProgramPathOverride; }
+std::string ProgramPath() {
+    return ProgramPathOverride.empty() ? ProgramFileName() : ProgramPathOverride;
+}
 }  // namespace
 
 std::string ProgramFileWithExt(const std::string& Ext) {
@@ -67,4 +78,6 @@ std::string ProgramFileWithExt(const std::string& Ext) {
     return Self.empty() ? Self : ChangeFileExt(Self, Ext);
 }
 
-std::string ProgramDir() { return ExtractFilePath(ProgramPath()); }
+std::string ProgramDir() {
+    return ExtractFilePath(ProgramPath());
+}

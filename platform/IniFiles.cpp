@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t';
+}
 
 std::string_view Trim(std::string_view S) {
     size_t B = 0, E = S.size();
@@ -21,7 +23,9 @@ std::string_view Trim(std::string_view S) {
     return S.substr(B, E - B);
 }
 
-bool IsBlankLine(const std::string& S) { return Trim(S).empty(); }
+bool IsBlankLine(const std::string& S) {
+    return Trim(S).empty();
+}
 
 // The section name of a "[Name]" line (blanks around it and inside the
 // brackets dropped), or false for any other line. A header without its
@@ -100,7 +104,8 @@ void TIniFile::Reload() {
 
 void TIniFile::WriteFailed() const {
     // "%s に書き込めません"
-    throw EIniFileException(FFileName + "\x20\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
+    throw EIniFileException(FFileName +
+                            "\x20\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
 }
 
 int TIniFile::FindSection(const std::string& Section) const {
@@ -122,7 +127,8 @@ int TIniFile::FindKey(int Header, const std::string& Ident) const {
     return -1;
 }
 
-std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) {
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& Default) {
     Load();
     const int H = FindSection(Section);
     if (H < 0) return Default;

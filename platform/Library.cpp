@@ -41,7 +41,9 @@ HMODULE LoadLibraryFromFolder(const std::string& Folder, const char* FileName) {
     return Open(Name);
 }
 
-HMODULE LoadLibraryA(const char* FileName) { return LoadLibraryFromFolder(ExtractFilePath(ProgramFileName()), FileName); }
+HMODULE LoadLibraryA(const char* FileName) {
+    return LoadLibraryFromFolder(ExtractFilePath(ProgramFileName()), FileName);
+}
 
 FARPROC GetProcAddress(HMODULE Module, const char* Name) {
     if (Module == nullptr || Name == nullptr) return nullptr;
@@ -49,6 +51,10 @@ FARPROC GetProcAddress(HMODULE Module, const char* Name) {
     return ::dlsym(Module, Name);
 }
 
-bool FreeLibrary(HMODULE Module) { return Module != nullptr && ::dlclose(Module) == 0; }
+bool FreeLibrary(HMODULE Module) {
+    return Module != nullptr && ::dlclose(Module) == 0;
+}
 
-std::string LibraryErrorText() { return LastError; }
+std::string LibraryErrorText() {
+    return LastError;
+}

@@ -7,13 +7,12 @@
 //         GetProcAddress(Lib, "CmGetCorePath"));  // null when not exported
 //
 // Search: a name without "/" is looked for first in the running program's
-// own folder (ExtractFilePath(ProgramFileName()), platform/FilePath.h) and then by the system's library search
-// (LD_LIBRARY_PATH, the cache, the system folders); a name with a "/" is a
-// path and loaded as it is. Names are Shift-JIS and compared as given,
-// with case ("CondMgr.DLL" is not "condmgr.dll"). The folder search is our
-// own: dlopen never looks in the program's folder. Libraries are bound at
-// once (RTLD_NOW) and kept local, so two libraries exporting the same
-// names do not mix. Covered by tests/platform/LibraryTest.cpp.
+// own folder (ExtractFilePath(ProgramFileName()), platform/FilePath.h) and then by the system's library
+// search (LD_LIBRARY_PATH, the cache, the system folders); a name with a "/" is a path and loaded as it is.
+// Names are Shift-JIS and compared as given, with case ("CondMgr.DLL" is not "condmgr.dll"). The folder
+// search is our own: dlopen never looks in the program's folder. Libraries are bound at once (RTLD_NOW) and
+// kept local, so two libraries exporting the same names do not mix. Covered by
+// tests/platform/LibraryTest.cpp.
 #pragma once
 
 #include <string>

@@ -137,7 +137,9 @@ const size_t kPrefixLen = std::strlen(kProtectPrefix);
 
 }  // namespace
 
-bool IsProtectedSecret(const std::string& Stored) { return Stored.compare(0, kPrefixLen, kProtectPrefix) == 0; }
+bool IsProtectedSecret(const std::string& Stored) {
+    return Stored.compare(0, kPrefixLen, kProtectPrefix) == 0;
+}
 
 std::string ProtectSecret(const std::string& Secret) {
     if (Secret.empty()) return std::string();
@@ -146,8 +148,9 @@ std::string ProtectSecret(const std::string& Secret) {
     std::vector<unsigned char> Box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + Secret.size());
     unsigned char* Nonce = Box.data();
     randombytes_buf(Nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(Nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(Secret.data()),
-                          Secret.size(), Nonce, K.Key.data());
+    crypto_secretbox_easy(Nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(Secret.data()), Secret.size(), Nonce,
+                          K.Key.data());
     std::string B64(sodium_base64_ENCODED_LEN(Box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(B64.data(), B64.size(), Box.data(), Box.size(), sodium_base64_VARIANT_ORIGINAL);
     B64.resize(std::strlen(B64.c_str()));

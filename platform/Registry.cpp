@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/CP932.h"
-#include "platform/Directories.h"
 #include "platform/Classes.h"
+#include "platform/Directories.h"
 #include "platform/FileName.h"
 #include "platform/SjisBuffer.h"
 #include "platform/Windows.h"
@@ -275,7 +275,8 @@ void RegSetStringValue(const std::string& Path, const std::string& Name, const s
     } else if (HaveTarget) {
         Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd), NewLine);
     } else {
-        if (Lines.empty()) Lines.push_back("; HKEY_CURRENT_USER for Quillet, Tarnwell and the Palm Desktop stand-in");
+        if (Lines.empty())
+            Lines.push_back("; HKEY_CURRENT_USER for Quillet, Tarnwell and the Palm Desktop stand-in");
         Lines.push_back("[" + Path + "]");
         Lines.push_back(NewLine);
     }

@@ -47,9 +47,9 @@ using HKEY = TRegKey*;
 extern HKEY const HKEY_CURRENT_USER;
 
 constexpr long ERROR_SUCCESS = 0;
-constexpr long ERROR_FILE_NOT_FOUND = 2;   // no such key or value
-constexpr long ERROR_INVALID_HANDLE = 6;   // a null handle
-constexpr long ERROR_MORE_DATA = 234;      // value cut to fit the buffer
+constexpr long ERROR_FILE_NOT_FOUND = 2;  // no such key or value
+constexpr long ERROR_INVALID_HANDLE = 6;  // a null handle
+constexpr long ERROR_MORE_DATA = 234;     // value cut to fit the buffer
 
 // Opens the key SubKey below Key (an empty SubKey opens Key again).
 // Returns ERROR_SUCCESS and stores a new handle in *Result, or

@@ -81,7 +81,8 @@ TTempFolder::TTempFolder(const std::string& Prefix) {
     Buf.push_back('\0');
     // mkdtemp makes the folder with mode 0700 and never reuses a name.
     if (!::mkdtemp(Buf.data()))
-        throw EFCreateError("Cannot create a temporary folder in " + SystemTempDir() + ": " + std::strerror(errno));
+        throw EFCreateError("Cannot create a temporary folder in " + SystemTempDir() + ": " +
+                            std::strerror(errno));
     FNative = Buf.data();
     FPath = FromNativeFileName(FNative) + "/";
 }

@@ -10,7 +10,9 @@
 inline bool IsDBCSLeadByte(uint8_t B) {
     return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC);
 }
-inline bool IsDBCSLeadByte(char B) { return IsDBCSLeadByte(static_cast<uint8_t>(B)); }
+inline bool IsDBCSLeadByte(char B) {
+    return IsDBCSLeadByte(static_cast<uint8_t>(B));
+}
 
 // Byte-wise comparison of two NUL-terminated strings: negative, 0 when
 // equal, positive. Case-sensitive.

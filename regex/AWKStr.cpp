@@ -107,7 +107,8 @@ TAWKStr::TAWKStr(TComponent* AOwner) : TMatchCORE(AOwner), MatchProc(&TMatchCORE
 
 void TAWKStr::SetRegExp(const std::string& Value) {
     TMatchCORE::SetRegExp(Value);
-    MatchProc = (CurrentLHeadAnchored() || CurrentLTailAnchored()) ? &TMatchCORE::MatchEX : &TMatchCORE::MatchStd;
+    MatchProc =
+        (CurrentLHeadAnchored() || CurrentLTailAnchored()) ? &TMatchCORE::MatchEX : &TMatchCORE::MatchStd;
 }
 
 void TAWKStr::SetUseFuzzyCharDic(bool Value) {

@@ -26,12 +26,10 @@ void TRE_DFA::CheckSize() const {
 // large.
 uint32_t TRE_DFA::FailPos() const {
     uint32_t Pos = 0;
-    if (StateList.empty() || NFA->StatePos.empty())
-        return Pos;
+    if (StateList.empty() || NFA->StatePos.empty()) return Pos;
     const TRE_NFAStateSet& S = *StateList.back()->NFAStates;
     for (int32_t I = 0; I < NFA->StateCount(); ++I)
-        if (S.Has(I))
-            Pos = std::max(Pos, NFA->StatePos[static_cast<size_t>(I)]);
+        if (S.Has(I)) Pos = std::max(Pos, NFA->StatePos[static_cast<size_t>(I)]);
     return Pos;
 }
 
@@ -39,11 +37,12 @@ size_t TRE_DFA::MemoryBytes() const {
     const TREDFATables& Tb = Tables;
     // A hash node holds a key, a value and a link, plus its bucket.
     constexpr size_t IndexEntry = sizeof(std::string_view) + 3 * sizeof(void*);
-    return FSetBytes + StateList.size() * (sizeof(TREDFAState) + sizeof(TRE_NFAStateSet) + 2 * sizeof(void*)) +
+    return FSetBytes +
+           StateList.size() * (sizeof(TREDFAState) + sizeof(TRE_NFAStateSet) + 2 * sizeof(void*)) +
            FSetIndex.size() * IndexEntry + FTransitions.size() * sizeof(TREDFATransition) +
-           Tb.ClassOf.capacity() * sizeof(uint16_t) + Tb.Next.capacity() * sizeof(int32_t) + Tb.Flags.capacity() +
-           Tb.FirstMoves.capacity() * sizeof(uint64_t) + Tb.Prefix.capacity() + Tb.Covers.capacity() +
-           Tb.FreshIndex.capacity() * sizeof(int32_t);
+           Tb.ClassOf.capacity() * sizeof(uint16_t) + Tb.Next.capacity() * sizeof(int32_t) +
+           Tb.Flags.capacity() + Tb.FirstMoves.capacity() * sizeof(uint64_t) + Tb.Prefix.capacity() +
+           Tb.Covers.capacity() + Tb.FreshIndex.capacity() * sizeof(int32_t);
 }
 
 // Breadth first: each state is expanded in creation order, so the first
@@ -74,8 +73,7 @@ void TRE_DFA::EpsilonClosure(TRE_NFAStateSet& S) const {
     std::vector<int32_t> Todo;
     const int32_t Count = NFA->StateCount();
     for (int32_t I = 0; I < Count; ++I)
-        if (S.Has(I))
-            Todo.push_back(I);
+        if (S.Has(I)) Todo.push_back(I);
     while (!Todo.empty()) {
         const int32_t I = Todo.back();
         Todo.pop_back();
@@ -90,8 +88,7 @@ void TRE_DFA::EpsilonClosure(TRE_NFAStateSet& S) const {
 
 TREDFAState* TRE_DFA::FindOrAddState(std::unique_ptr<TRE_NFAStateSet> S) {
     const std::string_view Key(reinterpret_cast<const char*>(S->Bits.data()), static_cast<size_t>(S->Size));
-    if (auto It = FSetIndex.find(Key); It != FSetIndex.end())
-        return It->second;
+    if (auto It = FSetIndex.find(Key); It != FSetIndex.end()) return It->second;
     auto State = std::make_unique<TREDFAState>();
     State->Accepting = S->Has(NFA->FinalState) ? 0xFFFF : 0;
     State->Index = static_cast<int32_t>(StateList.size());
@@ -111,11 +108,9 @@ std::vector<TREMoveGroup> TRE_DFA::CollectMoves(const TREDFAState& State) const 
     std::unordered_map<uint32_t, size_t> ByRange;
     const int32_t Count = NFA->StateCount();
     for (int32_t I = 0; I < Count; ++I) {
-        if (!State.NFAStates->Has(I))
-            continue;
+        if (!State.NFAStates->Has(I)) continue;
         for (const TRENFATransition* T = NFA->StateList[static_cast<size_t>(I)]; T; T = T->Next) {
-            if (T->Range.Lo == EmptyMoveLabel.Lo)
-                continue;
+            if (T->Range.Lo == EmptyMoveLabel.Lo) continue;
             const uint32_t Key = uint32_t{T->Range.Lo} << 16 | T->Range.Hi;
             auto [It, Fresh] = ByRange.emplace(Key, Groups.size());
             if (Fresh) {
@@ -147,8 +142,7 @@ TREDFATransition* MergeTransitionLists(TREDFATransition* A, TREDFATransition* B)
 }
 
 TREDFATransition* SortTransitionList(TREDFATransition* List) {
-    if (!List || !List->Next)
-        return List;
+    if (!List || !List->Next) return List;
     TREDFATransition* Slow = List;
     TREDFATransition* Fast = List->Next;
     while (Fast && Fast->Next) {
@@ -161,26 +155,22 @@ TREDFATransition* SortTransitionList(TREDFATransition* List) {
 }
 
 void TRE_DFA::SortAllTransitions() {
-    for (auto& S : StateList)
-        S->Transitions = SortTransitionList(S->Transitions);
+    for (auto& S : StateList) S->Transitions = SortTransitionList(S->Transitions);
 }
 
 namespace {
 
 const TREDFATransition* FindMove(const TREDFAState& S, TREChar Code) {
     for (const TREDFATransition* T = S.Transitions; T; T = T->Next) {
-        if (Code < T->Range.Lo)
-            return nullptr;
-        if (Code <= T->Range.Hi)
-            return T;
+        if (Code < T->Range.Lo) return nullptr;
+        if (Code <= T->Range.Hi) return T;
     }
     return nullptr;
 }
 
 // A code that ReadMBChar can yield from a text as one whole character.
 bool IsTextChar(TREChar C) {
-    if (C < 0x100)
-        return C != 0 && !IsDBCSLeadByte(static_cast<uint8_t>(C));
+    if (C < 0x100) return C != 0 && !IsDBCSLeadByte(static_cast<uint8_t>(C));
     return IsDBCSLeadByte(static_cast<uint8_t>(C >> 8)) && (C & 0xFF) != 0;
 }
 
@@ -231,13 +221,11 @@ void TRE_DFA::BuildTables() {
     for (const auto& S : StateList) {
         const size_t Row = static_cast<size_t>(S->Index) * static_cast<size_t>(Tb.ClassCount);
         for (const TREDFATransition* T = S->Transitions; T; T = T->Next) {
-            if (T->Range.Lo > REMaxCharCode)
-                continue;
+            if (T->Range.Lo > REMaxCharCode) continue;
             for (uint32_t C = Tb.ClassOf[T->Range.Lo]; C <= Tb.ClassOf[T->Range.Hi]; ++C)
                 Tb.Next[Row + C] = T->Target->Index;
         }
-        if (S->Accepting)
-            Tb.Flags[static_cast<size_t>(S->Index)] |= TREDFATables::FlagAccepting;
+        if (S->Accepting) Tb.Flags[static_cast<size_t>(S->Index)] |= TREDFATables::FlagAccepting;
         if (FindMove(*S, NFA->LTailCode))
             Tb.Flags[static_cast<size_t>(S->Index)] |= TREDFATables::FlagLineTail;
     }
@@ -257,17 +245,14 @@ void TRE_DFA::BuildTables() {
                 Only = T;
                 ++Moves;
             }
-        if (Moves != 1 || Only->Range.Lo != Only->Range.Hi || !IsTextChar(Only->Range.Lo))
-            break;
-        if (Only->Range.Lo >= 0x100)
-            Tb.Prefix += static_cast<char>(Only->Range.Lo >> 8);
+        if (Moves != 1 || Only->Range.Lo != Only->Range.Hi || !IsTextChar(Only->Range.Lo)) break;
+        if (Only->Range.Lo >= 0x100) Tb.Prefix += static_cast<char>(Only->Range.Lo >> 8);
         Tb.Prefix += static_cast<char>(Only->Range.Lo & 0xFF);
         Cur = Only->Target;
     }
     Tb.FirstMoves.assign(0x10000 / 64, 0);
     for (const TREDFATransition* T = InitialState->Transitions; T; T = T->Next)
-        if (T->Range.Lo <= REMaxCharCode)
-            SetBits(Tb.FirstMoves, T->Range.Lo, T->Range.Hi);
+        if (T->Range.Lo <= REMaxCharCode) SetBits(Tb.FirstMoves, T->Range.Lo, T->Range.Hi);
     BuildSearchPlan(Tb.Plans[0], false, false, 13);
     BuildSearchPlan(Tb.Plans[1], true, LHeadAnchored, 13);
     BuildSearchPlan(Tb.Plans[2], true, LHeadAnchored, 10);
@@ -298,9 +283,9 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
         bool Moves = Tb.FirstMove(static_cast<TREChar>(B));
         if (IsDBCSLeadByte(static_cast<uint8_t>(B)))  // any trail byte (1-255)
             for (int W = 0; W < 4; ++W)
-                Moves = Moves || (Tb.FirstMoves[static_cast<size_t>(B * 4 + W)] & (W == 0 ? ~uint64_t{1} : ~uint64_t{0}));
-        if (Moves)
-            Mark(B, TRESearchPlan::StopIfMoves);
+                Moves = Moves || (Tb.FirstMoves[static_cast<size_t>(B * 4 + W)] &
+                                  (W == 0 ? ~uint64_t{1} : ~uint64_t{0}));
+        if (Moves) Mark(B, TRESearchPlan::StopIfMoves);
     }
     if (LineTail && (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagLineTail))
         Mark(LineEnd, TRESearchPlan::StopAlways);
@@ -308,12 +293,12 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
     // characters are all two-byte.
     bool AllLead = true;
     for (int B = 1; B < 256; ++B)
-        if (Plan.Stop[B] && (Plan.Stop[B] == TRESearchPlan::StopAlways || !IsDBCSLeadByte(static_cast<uint8_t>(B)) ||
-                             Tb.FirstMove(static_cast<TREChar>(B))))
+        if (Plan.Stop[B] &&
+            (Plan.Stop[B] == TRESearchPlan::StopAlways || !IsDBCSLeadByte(static_cast<uint8_t>(B)) ||
+             Tb.FirstMove(static_cast<TREChar>(B))))
             AllLead = false;
     const bool Heads = LineHeads && Tb.HeadTarget >= 0;
-    if (Heads)
-        Mark(10, TRESearchPlan::StopAlways);
+    if (Heads) Mark(10, TRESearchPlan::StopAlways);
     if (Tb.Flags[static_cast<size_t>(S)] & TREDFATables::FlagAccepting)
         Plan.Kind = rsk_Walk;  // every position begins a match; never searched
     else if (Count == 0)
@@ -343,8 +328,7 @@ void TRE_DFA::BuildCovers() {
         }
     }
     const std::vector<uint8_t> Cov = CoverRelation();
-    if (Cov.empty() || Targets.size() > 64)
-        return;
+    if (Cov.empty() || Targets.size() > 64) return;
     Tb.FreshCount = static_cast<int32_t>(Targets.size());
     Tb.Covers.assign(States * Targets.size(), 0);
     for (size_t S = 0; S < States; ++S)
@@ -360,8 +344,7 @@ std::vector<uint8_t> TRE_DFA::CoverRelation() const {
     const TREDFATables& Tb = Tables;
     const size_t N = StateList.size();
     const auto CC = static_cast<size_t>(Tb.ClassCount);
-    if (N > 256 || N * N * CC > (size_t{8} << 20))
-        return {};
+    if (N > 256 || N * N * CC > (size_t{8} << 20)) return {};
     auto Next = [&](size_t S, size_t C) { return Tb.Next[S * CC + C]; };
     const size_t Ends[] = {Tb.ClassOf[10], Tb.ClassOf[13]};
     std::vector<uint8_t> Cov(N * N, 1);
@@ -371,8 +354,7 @@ std::vector<uint8_t> TRE_DFA::CoverRelation() const {
             bool Ok = !(FT & TREDFATables::FlagAccepting) || (FS & TREDFATables::FlagAccepting);
             if (FT & TREDFATables::FlagLineTail) {
                 Ok = Ok && (FS & TREDFATables::FlagLineTail);
-                for (const size_t C : Ends)
-                    Ok = Ok && (Next(T, C) >= 0 || Next(S, C) < 0);
+                for (const size_t C : Ends) Ok = Ok && (Next(T, C) >= 0 || Next(S, C) < 0);
             }
             Cov[S * N + T] = Ok;
         }
@@ -380,12 +362,10 @@ std::vector<uint8_t> TRE_DFA::CoverRelation() const {
         Changed = false;
         for (size_t S = 0; S < N; ++S)
             for (size_t T = 0; T < N; ++T) {
-                if (!Cov[S * N + T])
-                    continue;
+                if (!Cov[S * N + T]) continue;
                 for (size_t C = 0; C < CC; ++C) {
                     const int32_t T2 = Next(T, C);
-                    if (T2 < 0)
-                        continue;
+                    if (T2 < 0) continue;
                     const int32_t S2 = Next(S, C);
                     if (S2 < 0 || !Cov[static_cast<size_t>(S2) * N + static_cast<size_t>(T2)]) {
                         Cov[S * N + T] = 0;
@@ -402,20 +382,17 @@ void TRE_DFA::BuildHeadSkip() {
     TREDFATables& Tb = Tables;
     const uint8_t Both = TREDFATables::FlagAccepting | TREDFATables::FlagLineTail;
     bool Moves = false;
-    for (const uint64_t W : Tb.FirstMoves)
-        Moves = Moves || W;
+    for (const uint64_t W : Tb.FirstMoves) Moves = Moves || W;
     Tb.HeadOnly = Tb.HeadTarget >= 0 && !Moves && !(Tb.Flags[static_cast<size_t>(Tb.Initial)] & Both);
-    if (!Tb.HeadOnly)
-        return;
+    if (!Tb.HeadOnly) return;
     const int32_t H = Tb.HeadTarget;
     const uint8_t HF = Tb.Flags[static_cast<size_t>(H)];
     for (int B = 0; B < 256; ++B) {
-        bool First = (HF & TREDFATables::FlagAccepting) || (B != 0 && Tb.Step(H, static_cast<TREChar>(B)) >= 0);
-        if ((HF & TREDFATables::FlagLineTail) && (B == 0 || B == 10 || B == 13))
-            First = true;
+        bool First =
+            (HF & TREDFATables::FlagAccepting) || (B != 0 && Tb.Step(H, static_cast<TREChar>(B)) >= 0);
+        if ((HF & TREDFATables::FlagLineTail) && (B == 0 || B == 10 || B == 13)) First = true;
         if (IsDBCSLeadByte(static_cast<uint8_t>(B)))
-            for (int T = 1; T < 256 && !First; ++T)
-                First = Tb.Step(H, static_cast<TREChar>(B << 8 | T)) >= 0;
+            for (int T = 1; T < 256 && !First; ++T) First = Tb.Step(H, static_cast<TREChar>(B << 8 | T)) >= 0;
         Tb.HeadFirst[B] = First;
     }
     int Count = 0;

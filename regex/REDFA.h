@@ -93,7 +93,7 @@ struct TREDFATables {
 
     std::vector<uint16_t> ClassOf;  // 65536 entries: code -> class
     int32_t ClassCount = 0;
-    std::vector<int32_t> Next;  // state * ClassCount + class -> state or -1
+    std::vector<int32_t> Next;   // state * ClassCount + class -> state or -1
     std::vector<uint8_t> Flags;  // per state
     int32_t Initial = 0;
     int32_t HeadTarget = -1;  // the initial state's move on the line-head code

@@ -15,24 +15,20 @@ TMatchCORE::TMatchCORE(TComponent* AOwner) : TRegularExpression(AOwner) {
 
 TREDFAState* TMatchCORE::FindTransition(const TREDFAState* State, TREChar Code) {
     for (const TREDFATransition* T = State->Transitions; T; T = T->Next) {
-        if (Code < T->Range.Lo)
-            return nullptr;
-        if (Code <= T->Range.Hi)
-            return T->Target;
+        if (Code < T->Range.Lo) return nullptr;
+        if (Code <= T->Range.Hi) return T->Target;
     }
     return nullptr;
 }
 
 const char* TMatchCORE::RunDFA(const char* P, const TREDFAState* State) const {
-    if (!State)
-        return nullptr;
+    if (!State) return nullptr;
     const char* Result = nullptr;
     const char* Cursor = P;
     const TREDFAState* Last;
     TREChar Code;
     do {
-        if (State->Accepting)
-            Result = Cursor;
+        if (State->Accepting) Result = Cursor;
         Last = State;
         Code = ReadMBChar(Cursor);
         State = FindTransition(State, Code);
@@ -44,11 +40,9 @@ const char* TMatchCORE::RunDFA(const char* P, const TREDFAState* State) const {
 }
 
 const char* TMatchCORE::MatchAtLineHead(const char* P, const TREDFAState* State) const {
-    if (!CurrentDFA()->LHeadAnchored)
-        return RunDFA(P, State);
+    if (!CurrentDFA()->LHeadAnchored) return RunDFA(P, State);
     const char* R1 = RunDFA(P, FindTransition(State, LineHeadCode()));
-    if (!R1)
-        return nullptr;
+    if (!R1) return nullptr;
     const char* R2 = RunDFA(P, State);
     return R2 && R2 >= R1 ? R2 : R1;
 }
@@ -94,53 +88,48 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
     for (;;) {
         const char* X = nullptr;
         switch (Plan.Kind) {
-        case rsk_Walk: {
-            // Stop[0] is StopAlways, so the walk halts at the NUL before it
-            // looks at the byte after it.
-            auto U = reinterpret_cast<const uint8_t*>(Q);
-            for (;;) {
-                const uint8_t How = Plan.Stop[*U];
-                if (How == TRESearchPlan::StopAlways)
-                    return reinterpret_cast<const char*>(U);
-                const bool Two = IsDBCSLeadByte(*U) && U[1] != 0;
-                if (How && Tb.FirstMove(Two ? static_cast<TREChar>(U[0] << 8 | U[1]) : U[0]))
-                    return reinterpret_cast<const char*>(U);
-                U += 1 + Two;
+            case rsk_Walk: {
+                // Stop[0] is StopAlways, so the walk halts at the NUL before it
+                // looks at the byte after it.
+                auto U = reinterpret_cast<const uint8_t*>(Q);
+                for (;;) {
+                    const uint8_t How = Plan.Stop[*U];
+                    if (How == TRESearchPlan::StopAlways) return reinterpret_cast<const char*>(U);
+                    const bool Two = IsDBCSLeadByte(*U) && U[1] != 0;
+                    if (How && Tb.FirstMove(Two ? static_cast<TREChar>(U[0] << 8 | U[1]) : U[0]))
+                        return reinterpret_cast<const char*>(U);
+                    U += 1 + Two;
+                }
             }
+            case rsk_Byte:
+                X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
+                break;
+            case rsk_Pair: {
+                // A byte and the next (never the NUL) as one code; a hit off a
+                // character start is sorted out below.
+                auto U = reinterpret_cast<const uint8_t*>(Q);
+                while (U[0] != 0 && !(Tb.FirstMove(static_cast<TREChar>(U[0] << 8 | U[1])) && U[1] != 0)) ++U;
+                X = reinterpret_cast<const char*>(U);
+                break;
+            }
+            case rsk_Set:
+                X = Q + std::strcspn(Q, Plan.Set.c_str());
+                break;
+            case rsk_Prefix:
+                X = std::strstr(Q, Tb.Prefix.c_str());
+                if (!X) return nullptr;
+                break;
+            case rsk_Never:
+                return Q + std::strlen(Q);
         }
-        case rsk_Byte:
-            X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
-            break;
-        case rsk_Pair: {
-            // A byte and the next (never the NUL) as one code; a hit off a
-            // character start is sorted out below.
-            auto U = reinterpret_cast<const uint8_t*>(Q);
-            while (U[0] != 0 && !(Tb.FirstMove(static_cast<TREChar>(U[0] << 8 | U[1])) && U[1] != 0))
-                ++U;
-            X = reinterpret_cast<const char*>(U);
-            break;
-        }
-        case rsk_Set:
-            X = Q + std::strcspn(Q, Plan.Set.c_str());
-            break;
-        case rsk_Prefix:
-            X = std::strstr(Q, Tb.Prefix.c_str());
-            if (!X)
-                return nullptr;
-            break;
-        case rsk_Never:
-            return Q + std::strlen(Q);
-        }
-        if (*X == 0)
-            return X;
+        if (*X == 0) return X;
         if (!IsCharStart(Q, X)) {
             Q = X + 1;  // X was the second byte of a character
             continue;
         }
         const char* Next;
         const TREChar Code = CodeAt(X, Next);
-        if (Plan.Stop[static_cast<uint8_t>(*X)] == TRESearchPlan::StopAlways || Tb.FirstMove(Code))
-            return X;
+        if (Plan.Stop[static_cast<uint8_t>(*X)] == TRESearchPlan::StopAlways || Tb.FirstMove(Code)) return X;
         Q = Next;
     }
 }
@@ -207,8 +196,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
     const bool StartAtEnd = Mode == mdStd || (Mode == mdEX && !D.LHeadAnchored);
 
     const size_t StateCount = Tb.Flags.size();
-    if (FSeen.size() < StateCount)
-        FSeen.resize(StateCount, 0);
+    if (FSeen.size() < StateCount) FSeen.resize(StateCount, 0);
     FThreads.reserve(StateCount + 2);
     FThreads.clear();
     auto NextStamp = [this] {
@@ -223,18 +211,17 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
     // a step that reaches it lands on that block's first character start.
     const auto MemoBase = reinterpret_cast<uintptr_t>(FMemoBase);
     auto CheckAfter = [&](const char* P) {
-        return FMemoBase ? MemoBase + ((((reinterpret_cast<uintptr_t>(P) - MemoBase) >> MemoShift) + 1) << MemoShift)
+        return FMemoBase ? MemoBase +
+                               ((((reinterpret_cast<uintptr_t>(P) - MemoBase) >> MemoShift) + 1) << MemoShift)
                          : UINTPTR_MAX;
     };
-    if (FMemoBase)
-        StartMemo(Text, UseLineTail && D.LTailAnchored);
+    if (FMemoBase) StartMemo(Text, UseLineTail && D.LTailAnchored);
     uintptr_t NextCheck = CheckAfter(Text);
 
     TThread Best{-1, nullptr, nullptr};  // the best run that has ended
     bool Decided = false;                // some run has met an accepting position
     auto Offer = [&](const TThread& T) {
-        if (!Best.Start || T.Start < Best.Start || (T.Start == Best.Start && T.End > Best.End))
-            Best = T;
+        if (!Best.Start || T.Start < Best.Start || (T.Start == Best.Start && T.End > Best.End)) Best = T;
     };
     auto AddRun = [&](int32_t State, const char* At) {
         if (FSeen[static_cast<size_t>(State)] != FStamp) {
@@ -266,10 +253,8 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 }
             } else if (!InitialAccepts && !(Heads && LineHead)) {
                 const char* X = Skip(Tb, Plan, Q);
-                if (!X)
-                    return;
-                if (X != Q)
-                    LineHead = false;
+                if (!X) return;
+                if (X != Q) LineHead = false;
                 Q = X;
                 NextCheck = CheckAfter(Q);
             }
@@ -285,8 +270,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             const char* Start = Q;
             uint64_t Steps = 0;
             for (;; ++Steps) {
-                if ((Flags[State] & TREDFATables::FlagAccepting) || *Q == 0)
-                    break;
+                if ((Flags[State] & TREDFATables::FlagAccepting) || *Q == 0) break;
                 const char* After;
                 const TREChar Code = CodeAt(Q, After);
                 if ((UseLineTail && Code == LineEnd) || (Heads && Code == 10) ||
@@ -294,8 +278,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                     break;
                 const int32_t To = Tb.Step(State, Code);
                 const int32_t Fresh = Tb.Step(Initial, Code);
-                if (To < 0 || (Fresh >= 0 && Fresh != To && !Tb.Covered(To, Fresh)))
-                    break;
+                if (To < 0 || (Fresh >= 0 && Fresh != To && !Tb.Covered(To, Fresh))) break;
                 State = To;
                 Q = After;
             }
@@ -313,20 +296,15 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         // below, which spares the many starts that die on their first
         // character or fall in with an older run.
         if (!Decided) {
-            if (Heads && LineHead)
-                AddRun(Tb.HeadTarget, Q);
-            if (AtEnd ? Q == Text && StartAtEnd : InitialAccepts)
-                AddRun(Initial, Q);
+            if (Heads && LineHead) AddRun(Tb.HeadTarget, Q);
+            if (AtEnd ? Q == Text && StartAtEnd : InitialAccepts) AddRun(Initial, Q);
         }
         // Accepting positions; a run that has one shuts out later starts.
         const char* Limit = Best.Start;
         for (TThread& T : FThreads) {
-            if (Flags[T.State] & TREDFATables::FlagAccepting)
-                T.End = Q;
-            if (AtEnd && UseLineTail && (Flags[T.State] & TREDFATables::FlagLineTail))
-                T.End = Q;
-            if (T.End && (!Limit || T.Start < Limit))
-                Limit = T.Start;
+            if (Flags[T.State] & TREDFATables::FlagAccepting) T.End = Q;
+            if (AtEnd && UseLineTail && (Flags[T.State] & TREDFATables::FlagLineTail)) T.End = Q;
+            if (T.End && (!Limit || T.Start < Limit)) Limit = T.Start;
         }
         if (Limit) {
             Decided = true;
@@ -338,8 +316,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
         if (AtEnd) {
             for (TThread& T : FThreads) {
                 MemoClose(T, false);
-                if (T.End)
-                    Offer(T);
+                if (T.End) Offer(T);
             }
             FThreads.clear();
             if (Best.Start) {
@@ -366,14 +343,12 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                     Decided = true;
                 }
                 MemoClose(T, false);
-                if (T.End)
-                    Offer(T);
+                if (T.End) Offer(T);
                 continue;
             }
             if (FSeen[static_cast<size_t>(To)] == FStamp) {
                 MemoClose(T, true);
-                if (T.End)
-                    Offer(T);
+                if (T.End) Offer(T);
                 continue;
             }
             FSeen[static_cast<size_t>(To)] = FStamp;
@@ -403,8 +378,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                 TThread T = FThreads[I];
                 if (MemoCheck(T, Next)) {
                     MemoClose(T, false);
-                    if (T.End)
-                        Offer(T);
+                    if (T.End) Offer(T);
                     continue;
                 }
                 FThreads[Kept++] = T;
@@ -412,8 +386,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
             FThreads.resize(Kept);
             NextCheck = CheckAfter(Next);
         }
-        if (Best.Start)
-            DropAfter(Best.Start);
+        if (Best.Start) DropAfter(Best.Start);
         LineHead = Code == 10;
         Q = Next;
     }
@@ -450,45 +423,37 @@ void TMatchCORE::EndTextScan() {
     }
 }
 
-
 void TMatchCORE::StartMemo(const char* Text, bool LineTail) {
     const int Mode = LineTail ? 1 + LineSeparator : 0;
     const auto Block = static_cast<uint32_t>((Text - FMemoBase) >> MemoShift);
     const bool Stale = FMemoDFA != CurrentDFA() || FMemoMode != Mode || Block > FMemoTop;
     FMemoDFA = CurrentDFA();
     FMemoMode = Mode;
-    if (FMemo.empty())
-        return;
+    if (FMemo.empty()) return;
     // Entries of blocks the scan has passed are of no more use: once the
     // scan is past the middle of the blocks since the last sweep, only the
     // others are kept.
-    if (!Stale && (FMemo.size() < 4096 || Block - FMemoFloor <= (FMemoTop - FMemoFloor) / 2))
-        return;
+    if (!Stale && (FMemo.size() < 4096 || Block - FMemoFloor <= (FMemoTop - FMemoFloor) / 2)) return;
     size_t Out = 0;
     if (!Stale)
         for (const TMemoEntry& E : FMemo)
-            if (E.Block >= Block)
-                FMemo[Out++] = E;
+            if (E.Block >= Block) FMemo[Out++] = E;
     FMemo.resize(Out);
     FMemoFloor = Block;
-    if (Out == 0)
-        FMemoTop = Block;
+    if (Out == 0) FMemoTop = Block;
     std::fill(FMemoTable.begin(), FMemoTable.end(), -1);
-    for (size_t I = 0; I < FMemo.size(); ++I)
-        MemoInsert(static_cast<int32_t>(I));
+    for (size_t I = 0; I < FMemo.size(); ++I) MemoInsert(static_cast<int32_t>(I));
 }
 
 int32_t TMatchCORE::MemoFind(uint32_t Block, int32_t State) const {
-    if (FMemoTable.empty())
-        return -1;
+    if (FMemoTable.empty()) return -1;
     const size_t Mask = FMemoTable.size() - 1;
-    for (size_t H = (Block * 0x9E3779B1u ^ static_cast<uint32_t>(State) * 0x85EBCA77u) & Mask;; H = (H + 1) & Mask) {
+    for (size_t H = (Block * 0x9E3779B1u ^ static_cast<uint32_t>(State) * 0x85EBCA77u) & Mask;;
+         H = (H + 1) & Mask) {
         const int32_t I = FMemoTable[H];
-        if (I < 0)
-            return -1;
+        if (I < 0) return -1;
         const TMemoEntry& E = FMemo[static_cast<size_t>(I)];
-        if (E.Block == Block && E.State == State)
-            return I;
+        if (E.Block == Block && E.State == State) return I;
     }
 }
 
@@ -496,8 +461,7 @@ void TMatchCORE::MemoInsert(int32_t Index) {
     const TMemoEntry& E = FMemo[static_cast<size_t>(Index)];
     const size_t Mask = FMemoTable.size() - 1;
     size_t H = (E.Block * 0x9E3779B1u ^ static_cast<uint32_t>(E.State) * 0x85EBCA77u) & Mask;
-    while (FMemoTable[H] >= 0)
-        H = (H + 1) & Mask;
+    while (FMemoTable[H] >= 0) H = (H + 1) & Mask;
     FMemoTable[H] = Index;
 }
 
@@ -507,19 +471,15 @@ bool TMatchCORE::MemoCheck(TThread& T, const char* Q) {
     if (I >= 0) {
         TMemoEntry& E = FMemo[static_cast<size_t>(I)];
         if (E.End >= 0 || E.End == MemoNone) {
-            if (E.End >= 0)
-                T.End = FMemoBase + E.End;
+            if (E.End >= 0) T.End = FMemoBase + E.End;
             return true;
         }
-        if (E.End == MemoPending)
-            return false;
+        if (E.End == MemoPending) return false;
     } else {
-        if (FMemo.size() >= kMaxMemoEntries)
-            return false;
+        if (FMemo.size() >= kMaxMemoEntries) return false;
         if (FMemo.size() * 2 >= FMemoTable.size()) {
             FMemoTable.assign(std::max<size_t>(1024, FMemoTable.size() * 2), -1);
-            for (size_t K = 0; K < FMemo.size(); ++K)
-                MemoInsert(static_cast<int32_t>(K));
+            for (size_t K = 0; K < FMemo.size(); ++K) MemoInsert(static_cast<int32_t>(K));
         }
         I = static_cast<int32_t>(FMemo.size());
         FMemo.push_back({MemoPending, Block, T.State, -1});

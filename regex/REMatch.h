@@ -80,7 +80,7 @@ private:
     struct TThread {
         int32_t State;
         const char* Start;
-        const char* End;  // null while no accepting position was met
+        const char* End;       // null while no accepting position was met
         int32_t Pending = -1;  // its memo entries still open (FMemo index)
     };
     // One memo entry: from State at the first character start of the
@@ -112,7 +112,7 @@ private:
     uint32_t FStamp = 0;
     const char* FMemoBase = nullptr;  // the text of BeginTextScan, or null
     const TRE_DFA* FMemoDFA = nullptr;
-    int FMemoMode = -1;  // line-tail rule and separator the entries hold for
+    int FMemoMode = -1;       // line-tail rule and separator the entries hold for
     uint32_t FMemoTop = 0;    // highest block with an entry
     uint32_t FMemoFloor = 0;  // the scan's block at the last sweep
     std::vector<TMemoEntry> FMemo;

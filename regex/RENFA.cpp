@@ -64,59 +64,55 @@ void TRE_NFA::GenerateStateList(const TRENode* Node, int32_t From, int32_t To) {
         }
         const TRENode& N = *W.Node;
         switch (N.Kind) {
-        case reop_Char: {
-            // Cut to the character codes; see REMaxCharCode.
-            const TREChar Lo = std::max<TREChar>(N.Range.Lo, 1);
-            const TREChar Hi = std::min<TREChar>(N.Range.Hi, REMaxCharCode);
-            if (Lo <= Hi)
-                AddTransition(W.From, W.To, {Lo, Hi});
-            break;
-        }
-        case reop_LHead:
-            if (W.From == EntryState) {
-                LHeadFound = true;
-                AddTransition(W.From, W.To, {LHeadCode, LHeadCode});
-            } else {
-                AddTransition(W.From, W.To, N.Range);
+            case reop_Char: {
+                // Cut to the character codes; see REMaxCharCode.
+                const TREChar Lo = std::max<TREChar>(N.Range.Lo, 1);
+                const TREChar Hi = std::min<TREChar>(N.Range.Hi, REMaxCharCode);
+                if (Lo <= Hi) AddTransition(W.From, W.To, {Lo, Hi});
+                break;
             }
-            break;
-        case reop_LTail:
-            if (W.To == FinalState) {
-                LTailFound = true;
-                AddTransition(W.From, W.To, {LTailCode, LTailCode});
-            } else {
-                AddTransition(W.From, W.To, N.Range);
+            case reop_LHead:
+                if (W.From == EntryState) {
+                    LHeadFound = true;
+                    AddTransition(W.From, W.To, {LHeadCode, LHeadCode});
+                } else {
+                    AddTransition(W.From, W.To, N.Range);
+                }
+                break;
+            case reop_LTail:
+                if (W.To == FinalState) {
+                    LTailFound = true;
+                    AddTransition(W.From, W.To, {LTailCode, LTailCode});
+                } else {
+                    AddTransition(W.From, W.To, N.Range);
+                }
+                break;
+            case reop_Concat: {
+                if (!N.Left || !N.Right) throw Exception(SRENFACannotHappen);
+                const int32_t C = NewState(N.Pos);
+                Stack.push_back({N.Right, C, W.To});
+                Stack.push_back({N.Left, W.From, C});
+                break;
             }
-            break;
-        case reop_Concat: {
-            if (!N.Left || !N.Right)
+            case reop_Union:
+                if (!N.Left || !N.Right) throw Exception(SRENFACannotHappen);
+                Stack.push_back({N.Right, W.From, W.To});
+                Stack.push_back({N.Left, W.From, W.To});
+                break;
+            case reop_Closure: {
+                if (!N.Left) throw Exception(SRENFACannotHappen);
+                const int32_t C = NewState(N.Pos);
+                const int32_t D = NewState(N.Pos);
+                AddTransition(W.From, C, EmptyMoveLabel);
+                Stack.push_back({nullptr, W.From, W.To, C, D});
+                Stack.push_back({N.Left, C, D});
+                break;
+            }
+            case reop_Empty:
+                AddTransition(W.From, W.To, EmptyMoveLabel);
+                break;
+            default:
                 throw Exception(SRENFACannotHappen);
-            const int32_t C = NewState(N.Pos);
-            Stack.push_back({N.Right, C, W.To});
-            Stack.push_back({N.Left, W.From, C});
-            break;
-        }
-        case reop_Union:
-            if (!N.Left || !N.Right)
-                throw Exception(SRENFACannotHappen);
-            Stack.push_back({N.Right, W.From, W.To});
-            Stack.push_back({N.Left, W.From, W.To});
-            break;
-        case reop_Closure: {
-            if (!N.Left)
-                throw Exception(SRENFACannotHappen);
-            const int32_t C = NewState(N.Pos);
-            const int32_t D = NewState(N.Pos);
-            AddTransition(W.From, C, EmptyMoveLabel);
-            Stack.push_back({nullptr, W.From, W.To, C, D});
-            Stack.push_back({N.Left, C, D});
-            break;
-        }
-        case reop_Empty:
-            AddTransition(W.From, W.To, EmptyMoveLabel);
-            break;
-        default:
-            throw Exception(SRENFACannotHappen);
         }
     }
 }

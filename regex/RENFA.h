@@ -41,7 +41,6 @@ inline constexpr TRECharRange EmptyMoveLabel = {0xFFFF, 0xFFFF};
 // byte), so the cut changes no match on any real text.
 inline constexpr TREChar REMaxCharCode = 0xFFFC;
 
-
 // One move. The moves of a state form a singly linked list with the most
 // recently added move first.
 struct TRENFATransition {

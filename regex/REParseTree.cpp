@@ -11,7 +11,9 @@
 
 namespace {
 
-uint32_t RangeKey(TREChar Lo, TREChar Hi) { return static_cast<uint32_t>(Lo) << 16 | Hi; }
+uint32_t RangeKey(TREChar Lo, TREChar Hi) {
+    return static_cast<uint32_t>(Lo) << 16 | Hi;
+}
 
 // The ranges sorted by Lo; each must end before the next begins.
 bool RangesDisjoint(std::vector<TRECharRange>& Ranges, size_t* Overlap = nullptr) {
@@ -19,8 +21,7 @@ bool RangesDisjoint(std::vector<TRECharRange>& Ranges, size_t* Overlap = nullptr
               [](const TRECharRange& A, const TRECharRange& B) { return A.Lo < B.Lo; });
     for (size_t I = 1; I < Ranges.size(); ++I)
         if (Ranges[I].Lo <= Ranges[I - 1].Hi) {
-            if (Overlap)
-                *Overlap = I;
+            if (Overlap) *Overlap = I;
             return false;
         }
     return true;
@@ -29,14 +30,15 @@ bool RangesDisjoint(std::vector<TRECharRange>& Ranges, size_t* Overlap = nullptr
 bool LeavesAlreadyDisjoint(const std::vector<std::unique_ptr<TRENode>>& Leaves) {
     std::vector<TRECharRange> Ranges;
     Ranges.reserve(Leaves.size());
-    for (const auto& L : Leaves)
-        Ranges.push_back(L->Range);
+    for (const auto& L : Leaves) Ranges.push_back(L->Range);
     return RangesDisjoint(Ranges);
 }
 
 }  // namespace
 
-TREParseTree::~TREParseTree() { DisposeNodes(); }
+TREParseTree::~TREParseTree() {
+    DisposeNodes();
+}
 
 void TREParseTree::CheckRoomFor(bool Leaf) const {
     if (NodeList.size() + LeafList.size() >= REMaxNodeCount || (Leaf && LeafList.size() >= REMaxLeafCount))
@@ -55,8 +57,7 @@ TRENode* TREParseTree::MakeInternalNode(TRENodeOp Kind, TRENode* Left, TRENode* 
         States = uint64_t{Left ? Left->States : 0} + 2;
     if (States + 2 > static_cast<uint64_t>(REMaxNFAStates)) {
         States = std::min<uint64_t>(States, uint64_t{1} << 30);
-        if (!NFALimitPos)
-            NFALimitPos = std::max<uint32_t>(SourcePos, 1);
+        if (!NFALimitPos) NFALimitPos = std::max<uint32_t>(SourcePos, 1);
     }
     auto Node = std::make_unique<TRENode>();
     Node->Kind = Kind;
@@ -70,8 +71,7 @@ TRENode* TREParseTree::MakeInternalNode(TRENodeOp Kind, TRENode* Left, TRENode* 
 
 TRENode* TREParseTree::MakeLeaf(TREChar Lo, TREChar Hi) {
     const uint32_t Key = RangeKey(Lo, Hi);
-    if (auto It = FLeafIndex.find(Key); It != FLeafIndex.end())
-        return It->second;
+    if (auto It = FLeafIndex.find(Key); It != FLeafIndex.end()) return It->second;
     CheckRoomFor(true);
     auto Leaf = std::make_unique<TRENode>();
     Leaf->Kind = reop_Char;
@@ -116,15 +116,13 @@ TRENode* TREParseTree::MakeAnyCharNode() {
 size_t TREParseTree::IndexOfLeaf(const TRENode* Leaf) const {
     // Recently made leaves are the ones split most often: search from the back.
     for (size_t I = LeafList.size(); I-- > 0;)
-        if (LeafList[I].get() == Leaf)
-            return I;
+        if (LeafList[I].get() == Leaf) return I;
     return LeafList.size();
 }
 
 void TREParseTree::LeafToUnion(TRENode* Leaf, TRENode* Left, TRENode* Right) {
     const size_t I = Leaf ? IndexOfLeaf(Leaf) : LeafList.size();
-    if (!Left || !Right || I == LeafList.size())
-        throw Exception(SREParseTreeFatal);
+    if (!Left || !Right || I == LeafList.size()) throw Exception(SREParseTreeFatal);
     NodeList.reserve(NodeList.size() + 1);  // the move below cannot fail then
     FLeafIndex.erase(RangeKey(Leaf->Range.Lo, Leaf->Range.Hi));
     NodeList.push_back(std::move(LeafList[I]));
@@ -139,8 +137,7 @@ bool TREParseTree::SplitOverlap(TRENode* A, TRENode* B) {
     TRENode* L = B->Range.Lo < A->Range.Lo ? B : A;
     TRENode* R = L == A ? B : A;
     const TRECharRange LR = L->Range, RR = R->Range;
-    if (RR.Lo > LR.Hi || LR == RR)
-        return false;
+    if (RR.Lo > LR.Hi || LR == RR) return false;
     const TREChar Ma = RR.Lo;
     const TREChar Mb = std::min(LR.Hi, RR.Hi);
     const TREChar Md = std::max(LR.Hi, RR.Hi);
@@ -175,8 +172,7 @@ bool TREParseTree::SplitOverlap(TRENode* A, TRENode* B) {
 // resumes at j instead of i + 1: that gives the same splits as restarting
 // and keeps a pattern of many overlapping ranges from going cubic.
 void TREParseTree::MakeLeavesDisjoint() {
-    if (LeavesAlreadyDisjoint(LeafList))
-        return;  // nothing would split: skip the pairwise scan
+    if (LeavesAlreadyDisjoint(LeafList)) return;  // nothing would split: skip the pairwise scan
     size_t I = 0;
     while (I < LeafList.size()) {
         size_t J = I + 1;
@@ -200,8 +196,7 @@ void TREParseTree::MakeLeavesDisjoint() {
 }
 
 void TREParseTree::DeleteLeaf(size_t Index) {
-    if (Index >= LeafList.size())
-        return;
+    if (Index >= LeafList.size()) return;
     const TRECharRange R = LeafList[Index]->Range;
     FLeafIndex.erase(RangeKey(R.Lo, R.Hi));
     LeafList.erase(LeafList.begin() + static_cast<std::ptrdiff_t>(Index));
@@ -240,8 +235,7 @@ std::unordered_map<const TRENode*, int> CountReferences(const TRENode* Root) {
     while (!Stack.empty()) {
         const TRENode* N = Stack.back();
         Stack.pop_back();
-        if (!N || Refs[N]++ > 0 || !HasChildren(N))
-            continue;
+        if (!N || Refs[N]++ > 0 || !HasChildren(N)) continue;
         Stack.push_back(N->Right);
         Stack.push_back(N->Left);
     }
@@ -253,8 +247,7 @@ std::unordered_map<const TRENode*, int> CountReferences(const TRENode* Root) {
 // The writer is one loop over an explicit stack, so a tree of any depth
 // dumps without recursion.
 std::string DumpTree(const TRENode* Root) {
-    if (!Root)
-        return "nil";
+    if (!Root) return "nil";
     std::unordered_map<const TRENode*, int> Refs = CountReferences(Root);
     // A work item is a node to write or a text to append.
     std::unordered_map<const TRENode*, int> Label;
@@ -286,33 +279,33 @@ std::string DumpTree(const TRENode* Root) {
             Out += "#" + std::to_string(L) + "=";
         }
         switch (N->Kind) {
-        case reop_Char:
-            Out += "chr{" + RangeText(N->Range) + "}";
-            break;
-        case reop_LHead:
-            Out += "head{" + RangeText(N->Range) + "}";
-            break;
-        case reop_LTail:
-            Out += "tail{" + RangeText(N->Range) + "}";
-            break;
-        case reop_Empty:
-            Out += "emp";
-            break;
-        case reop_Closure:
-            Out += "star{";
-            Work.push_back({nullptr, "}"});
-            Work.push_back({N->Left, nullptr});
-            break;
-        case reop_Concat:
-        case reop_Union:
-            Out += N->Kind == reop_Concat ? "cat{" : "alt{";
-            Work.push_back({nullptr, "}"});
-            Work.push_back({N->Right, nullptr});
-            Work.push_back({N->Left, nullptr});
-            break;
-        default:
-            Out += "?" + std::to_string(static_cast<int>(N->Kind));
-            break;
+            case reop_Char:
+                Out += "chr{" + RangeText(N->Range) + "}";
+                break;
+            case reop_LHead:
+                Out += "head{" + RangeText(N->Range) + "}";
+                break;
+            case reop_LTail:
+                Out += "tail{" + RangeText(N->Range) + "}";
+                break;
+            case reop_Empty:
+                Out += "emp";
+                break;
+            case reop_Closure:
+                Out += "star{";
+                Work.push_back({nullptr, "}"});
+                Work.push_back({N->Left, nullptr});
+                break;
+            case reop_Concat:
+            case reop_Union:
+                Out += N->Kind == reop_Concat ? "cat{" : "alt{";
+                Work.push_back({nullptr, "}"});
+                Work.push_back({N->Right, nullptr});
+                Work.push_back({N->Left, nullptr});
+                break;
+            default:
+                Out += "?" + std::to_string(static_cast<int>(N->Kind));
+                break;
         }
     }
     return Out;
@@ -321,61 +314,52 @@ std::string DumpTree(const TRENode* Root) {
 std::string DumpLeafList(const TREParseTree& Tree) {
     std::string Out;
     for (const auto& Leaf : Tree.LeafList) {
-        if (!Out.empty())
-            Out += ' ';
+        if (!Out.empty()) Out += ' ';
         Out += RangeText(Leaf->Range);
     }
     return Out;
 }
 
 std::string CheckParseTree(const TREParseTree& Tree) {
-    if (!Tree.Root)
-        return "no root";
+    if (!Tree.Root) return "no root";
     std::unordered_map<const TRENode*, bool> Owned;  // node -> is a listed leaf
-    for (const auto& N : Tree.NodeList)
-        Owned[N.get()] = false;
-    for (const auto& N : Tree.LeafList)
-        Owned[N.get()] = true;
+    for (const auto& N : Tree.NodeList) Owned[N.get()] = false;
+    for (const auto& N : Tree.LeafList) Owned[N.get()] = true;
 
     std::unordered_map<const TRENode*, bool> Seen;
     std::vector<const TRENode*> Stack{Tree.Root};
     while (!Stack.empty()) {
         const TRENode* N = Stack.back();
         Stack.pop_back();
-        if (!N)
-            return "missing node";
-        if (Seen[N])
-            continue;
+        if (!N) return "missing node";
+        if (Seen[N]) continue;
         Seen[N] = true;
         const auto It = Owned.find(N);
-        if (It == Owned.end())
-            return "node owned by no list";
+        if (It == Owned.end()) return "node owned by no list";
         switch (N->Kind) {
-        case reop_Char:
-            if (!It->second)
-                return "leaf " + RangeText(N->Range) + " reached but not in LeafList";
-            break;
-        case reop_LHead:
-        case reop_LTail:
-        case reop_Empty:
-            break;
-        case reop_Closure:
-            Stack.push_back(N->Left);
-            break;
-        case reop_Concat:
-        case reop_Union:
-            Stack.push_back(N->Left);
-            Stack.push_back(N->Right);
-            break;
-        default:
-            return "unknown node kind";
+            case reop_Char:
+                if (!It->second) return "leaf " + RangeText(N->Range) + " reached but not in LeafList";
+                break;
+            case reop_LHead:
+            case reop_LTail:
+            case reop_Empty:
+                break;
+            case reop_Closure:
+                Stack.push_back(N->Left);
+                break;
+            case reop_Concat:
+            case reop_Union:
+                Stack.push_back(N->Left);
+                Stack.push_back(N->Right);
+                break;
+            default:
+                return "unknown node kind";
         }
     }
 
     std::vector<TRECharRange> Ranges;
     for (const auto& L : Tree.LeafList) {
-        if (L->Kind != reop_Char || L->Range.Lo > L->Range.Hi)
-            return "bad leaf in LeafList";
+        if (L->Kind != reop_Char || L->Range.Lo > L->Range.Hi) return "bad leaf in LeafList";
         Ranges.push_back(L->Range);
     }
     size_t I = 0;

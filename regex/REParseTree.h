@@ -63,8 +63,8 @@ inline constexpr TREChar RENoCharCode = 0xFFFC;
 // splits into about n*n/4 records, which every later stage would then walk.
 // Real patterns have a few dozen leaves; past these limits a tree operation
 // raises ERegExpParser (SRETooComplex, position 0) instead.
-inline constexpr size_t REMaxLeafCount = 10000;    // leaves in LeafList
-inline constexpr size_t REMaxNodeCount = 100000;   // records of both lists
+inline constexpr size_t REMaxLeafCount = 10000;   // leaves in LeafList
+inline constexpr size_t REMaxNodeCount = 100000;  // records of both lists
 
 // Most NFA states one pattern may make. "+" copies its operand's states, so
 // nested "+" doubles the count per level ("((((a+)+)+)+)..."); real
@@ -75,7 +75,8 @@ inline constexpr int REMaxNFAStates = 20000;
 // Our own message: a pattern whose automaton exceeds a size limit.
 // 正規表現が複雑すぎます。
 inline constexpr char SREPatternTooComplex[] =
-    "\x90\xB3\x8BK\x95\\\x8C\xBB\x82\xAA\x95\xA1\x8EG\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
+    "\x90\xB3\x8BK\x95\\\x8C\xBB\x82\xAA\x95\xA1\x8EG\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
+    "B";
 static_assert(sizeof(SREPatternTooComplex) - 1 == 24);
 
 class TREParseTree : public TObject {
@@ -152,7 +153,9 @@ private:
 // "#n" after (n counts from 1 in order of first appearance). Iterative:
 // any depth.
 std::string DumpTree(const TRENode* Root);
-inline std::string DumpTree(const TREParseTree& Tree) { return DumpTree(Tree.Root); }
+inline std::string DumpTree(const TREParseTree& Tree) {
+    return DumpTree(Tree.Root);
+}
 // The ranges of LeafList in list order, space-separated ("0B-0C 01-09").
 std::string DumpLeafList(const TREParseTree& Tree);
 // Checks what a finished parse hands on: Root set; every node reached from

@@ -25,14 +25,12 @@ void TREParser::Run() {
         Next();
         Tree->Root = Regex();
         // Only an unmatched ")" stops the descent before the end.
-        if (Scanner->Token != retk_End)
-            Fail(SREExtraChars);
+        if (Scanner->Token != retk_End) Fail(SREExtraChars);
         Tree->MakeLeavesDisjoint();
     } catch (const ERegExpParser& E) {
         // The trees' own limits know no position: the pattern became too
         // complex where the reading has got to.
-        if (E.ErrorPos != 0)
-            throw;
+        if (E.ErrorPos != 0) throw;
         throw ERegExpParser(E.Message(), static_cast<uint16_t>(Scanner->Position));
     }
 }
@@ -48,12 +46,13 @@ TRENode* TREParser::Regex() {
 }
 
 namespace {
-bool EndsTerm(TRETokenKind K) { return K == retk_Union || K == retk_RPar || K == retk_End; }
+bool EndsTerm(TRETokenKind K) {
+    return K == retk_Union || K == retk_RPar || K == retk_End;
+}
 }  // namespace
 
 TRENode* TREParser::Term() {
-    if (EndsTerm(Scanner->Token))
-        return Tree->MakeInternalNode(reop_Empty, nullptr, nullptr);
+    if (EndsTerm(Scanner->Token)) return Tree->MakeInternalNode(reop_Empty, nullptr, nullptr);
     TRENode* N = Factor();
     while (!EndsTerm(Scanner->Token)) {
         TRENode* Right = Factor();
@@ -65,18 +64,18 @@ TRENode* TREParser::Term() {
 TRENode* TREParser::Factor() {
     TRENode* P = Primary();
     switch (Scanner->Token) {
-    case retk_Star:
-        P = Tree->MakeInternalNode(reop_Closure, P, nullptr);
-        break;
-    case retk_Plus:
-        // p+ is p p*: both parts refer to the same node.
-        P = Tree->MakeInternalNode(reop_Concat, P, Tree->MakeInternalNode(reop_Closure, P, nullptr));
-        break;
-    case retk_QMark:
-        P = Tree->MakeInternalNode(reop_Union, P, Tree->MakeInternalNode(reop_Empty, nullptr, nullptr));
-        break;
-    default:
-        return P;
+        case retk_Star:
+            P = Tree->MakeInternalNode(reop_Closure, P, nullptr);
+            break;
+        case retk_Plus:
+            // p+ is p p*: both parts refer to the same node.
+            P = Tree->MakeInternalNode(reop_Concat, P, Tree->MakeInternalNode(reop_Closure, P, nullptr));
+            break;
+        case retk_QMark:
+            P = Tree->MakeInternalNode(reop_Union, P, Tree->MakeInternalNode(reop_Empty, nullptr, nullptr));
+            break;
+        default:
+            return P;
     }
     // A second operator is left for the next Primary, which rejects it.
     Next();
@@ -86,47 +85,42 @@ TRENode* TREParser::Factor() {
 TRENode* TREParser::Primary() {
     TRENode* N = nullptr;
     switch (Scanner->Token) {
-    case retk_Char:
-        N = Tree->MakeLeaf(Scanner->Code, Scanner->Code);
-        break;
-    case retk_LPar:
-        if (++FDepth > REMaxGroupDepth)
-            Fail(SRENestingTooDeep);
-        Next();
-        N = Regex();
-        if (Scanner->Token != retk_RPar)
-            Fail(SRENeedRParen);
-        --FDepth;
-        break;
-    case retk_LBra:
-    case retk_NegLBra:
-        N = Scanner->Token == retk_LBra ? CharClass(*Tree) : NegCharClass();
-        if (Scanner->Token != retk_RBra)
-            Fail(SRENeedRBracket);  // the class routines only return at "]"
-        break;
-    case retk_Dot:
-        N = Tree->MakeAnyCharNode();
-        break;
-    case retk_LHead:
-        N = Tree->MakeLHeadNode(Scanner->Code);
-        break;
-    case retk_LTail:
-        N = Tree->MakeLTailNode(Scanner->Code);
-        break;
-    default:
-        // "*", "+", "?" or "]" where a character or group must begin.
-        Fail(SRENeedCharOrLParen);
+        case retk_Char:
+            N = Tree->MakeLeaf(Scanner->Code, Scanner->Code);
+            break;
+        case retk_LPar:
+            if (++FDepth > REMaxGroupDepth) Fail(SRENestingTooDeep);
+            Next();
+            N = Regex();
+            if (Scanner->Token != retk_RPar) Fail(SRENeedRParen);
+            --FDepth;
+            break;
+        case retk_LBra:
+        case retk_NegLBra:
+            N = Scanner->Token == retk_LBra ? CharClass(*Tree) : NegCharClass();
+            if (Scanner->Token != retk_RBra) Fail(SRENeedRBracket);  // the class routines only return at "]"
+            break;
+        case retk_Dot:
+            N = Tree->MakeAnyCharNode();
+            break;
+        case retk_LHead:
+            N = Tree->MakeLHeadNode(Scanner->Code);
+            break;
+        case retk_LTail:
+            N = Tree->MakeLTailNode(Scanner->Code);
+            break;
+        default:
+            // "*", "+", "?" or "]" where a character or group must begin.
+            Fail(SRENeedCharOrLParen);
     }
     Next();
     return N;
 }
 
 TRENode* TREParser::CharClass(TREParseTree& T) {
-    if (Scanner->GetToken() == retk_RBra)
-        Fail(SREInvalidCharClass);
+    if (Scanner->GetToken() == retk_RBra) Fail(SREInvalidCharClass);
     TRENode* N = ClassItem(T);
-    while (Scanner->GetToken() != retk_RBra)
-        N = T.MakeInternalNode(reop_Union, N, ClassItem(T));
+    while (Scanner->GetToken() != retk_RBra) N = T.MakeInternalNode(reop_Union, N, ClassItem(T));
     return N;
 }
 
@@ -145,8 +139,7 @@ TRENode* TREParser::NegCharClass() {
     T1.Root = CharClass(T1);
     T1.MakeLeavesDisjoint();
     T2.MakeAnyCharNode();
-    for (const auto& K : T1.LeafList)
-        SubtractRange(T2, K->Range);
+    for (const auto& K : T1.LeafList) SubtractRange(T2, K->Range);
 
     if (T2.LeafList.empty()) {
         // The class leaves no character of ".": a leaf no text can hold.
@@ -170,10 +163,8 @@ void TREParser::SubtractRange(TREParseTree& T2, const TRECharRange& K) {
         }
         // Pieces below and above K, appended (they lie outside K, so the
         // scan skips them when it gets there). None wraps past 0 or 0xFFFF.
-        if (K.Lo > Q.Lo)
-            T2.MakeLeafIfValid(Q.Lo, static_cast<TREChar>(K.Lo - 1));
-        if (K.Hi < Q.Hi)
-            T2.MakeLeafIfValid(static_cast<TREChar>(K.Hi + 1), Q.Hi);
+        if (K.Lo > Q.Lo) T2.MakeLeafIfValid(Q.Lo, static_cast<TREChar>(K.Lo - 1));
+        if (K.Hi < Q.Hi) T2.MakeLeafIfValid(static_cast<TREChar>(K.Hi + 1), Q.Hi);
         T2.DeleteLeaf(Idx);
     }
 }

@@ -21,16 +21,13 @@ uint8_t ByteAt(const std::string& S, int32_t Index) {  // 1-based, in range
 
 TREChar GetMBChar(const std::string& S, int32_t& Index) {
     const auto Len = static_cast<int64_t>(S.size());
-    if (Index < 1 || Index > Len)
-        return 0;
+    if (Index < 1 || Index > Len) return 0;
     const uint8_t B = ByteAt(S, Index);
-    if (B == 0)
-        return 0;  // a NUL ends the pattern: stay on it
+    if (B == 0) return 0;  // a NUL ends the pattern: stay on it
     if (IsDBCSLeadByte(B)) {
         // A lead byte before the end (or before a NUL, which ends the
         // pattern just the same) has no trail byte.
-        if (Index == Len || ByteAt(S, Index + 1) == 0)
-            Raise(SREInvalidMBChar, Index);
+        if (Index == Len || ByteAt(S, Index + 1) == 0) Raise(SREInvalidMBChar, Index);
         const auto Code = static_cast<TREChar>(B << 8 | ByteAt(S, Index + 1));
         Index += 2;
         return Code;
@@ -41,14 +38,12 @@ TREChar GetMBChar(const std::string& S, int32_t& Index) {
 
 bool IsTrailByteAt(const char* Start, const char* P) {
     int Leads = 0;
-    for (const char* Q = P; Q > Start && IsDBCSLeadByte(Q[-1]); --Q)
-        ++Leads;
+    for (const char* Q = P; Q > Start && IsDBCSLeadByte(Q[-1]); --Q) ++Leads;
     return Leads % 2 == 1;
 }
 
 void UngetMBChar(const std::string& S, int32_t& Index) {
-    if (Index <= 1)
-        return;
+    if (Index <= 1) return;
     if (Index == 2 || Index > static_cast<int64_t>(S.size()) + 1) {
         Index -= 1;
         return;
@@ -59,8 +54,7 @@ void UngetMBChar(const std::string& S, int32_t& Index) {
 
 TREChar ReadMBChar(const char*& Cursor) {
     const auto B = static_cast<uint8_t>(*Cursor);
-    if (B == 0)
-        return 0;
+    if (B == 0) return 0;
     if (IsDBCSLeadByte(B) && Cursor[1] != 0) {
         const auto Code = static_cast<TREChar>(B << 8 | static_cast<uint8_t>(Cursor[1]));
         Cursor += 2;
@@ -75,18 +69,14 @@ TREChar ReadMBChar(const char*& Cursor) {
 std::string MBCharToStr(TREChar Code) {
     const auto Hi = static_cast<uint8_t>(Code >> 8);
     const auto Lo = static_cast<char>(Code & 0xFF);
-    if (IsDBCSLeadByte(Hi))
-        return std::string{static_cast<char>(Hi), Lo};
+    if (IsDBCSLeadByte(Hi)) return std::string{static_cast<char>(Hi), Lo};
     return std::string(1, Lo);
 }
 
 int HexDigitValue(TREChar Code) {
-    if (Code >= '0' && Code <= '9')
-        return Code - '0';
-    if (Code >= 'A' && Code <= 'F')
-        return Code - 'A' + 10;
-    if (Code >= 'a' && Code <= 'f')
-        return Code - 'a' + 10;
+    if (Code >= '0' && Code <= '9') return Code - '0';
+    if (Code >= 'A' && Code <= 'F') return Code - 'A' + 10;
+    if (Code >= 'a' && Code <= 'f') return Code - 'a' + 10;
     return -1;
 }
 
@@ -97,24 +87,24 @@ int OctDigitValue(TREChar Code) {
 TREChar ParseEscape(const std::string& S, int32_t& Index) {
     const TREChar C = GetMBChar(S, Index);
     switch (C) {
-    case 0:
-        Raise(SRENeedCharAfterBackslash, Index);
-    case 'b':
-        return 8;
-    case 'n':
-        return 10;
-    case 'r':
-        return 13;
-    case 't':
-        return 9;
-    case 'x':
-        return ParseHexEscape(S, Index);
-    default:
-        if (OctDigitValue(C) >= 0) {
-            UngetMBChar(S, Index);
-            return ParseOctEscape(S, Index);
-        }
-        return C;
+        case 0:
+            Raise(SRENeedCharAfterBackslash, Index);
+        case 'b':
+            return 8;
+        case 'n':
+            return 10;
+        case 'r':
+            return 13;
+        case 't':
+            return 9;
+        case 'x':
+            return ParseHexEscape(S, Index);
+        default:
+            if (OctDigitValue(C) >= 0) {
+                UngetMBChar(S, Index);
+                return ParseOctEscape(S, Index);
+            }
+            return C;
     }
 }
 
@@ -130,14 +120,11 @@ TREChar ParseDigits(const std::string& S, int32_t& Index, unsigned Base, int Max
         const TREChar C = GetMBChar(S, Index);
         const int D = Base == 16 ? HexDigitValue(C) : OctDigitValue(C);
         if (D < 0) {
-            if (Digits == 0)
-                Raise(Msg, Index);
-            if (C != 0)
-                UngetMBChar(S, Index);
+            if (Digits == 0) Raise(Msg, Index);
+            if (C != 0) UngetMBChar(S, Index);
             break;
         }
-        if (Value * Base + static_cast<unsigned>(D) > 0xFFFF)
-            Raise(Msg, Index);
+        if (Value * Base + static_cast<unsigned>(D) > 0xFFFF) Raise(Msg, Index);
         Value = Value * Base + static_cast<unsigned>(D);
     }
     return static_cast<TREChar>(Value);
@@ -168,14 +155,15 @@ std::string QuoteMeta(const std::string& S) {
 }
 
 int REMessageNumber(const std::string& Msg) {
-    static const char* const Table[] = {
-        SREInvalidMBChar,    SRENeedCharAfterBackslash, SREInvalidHexCode, SREInvalidOctCode,
-        SRENeedRBracket,     SREInvalidCharRange,       SREInvalidCharClass, SREExtraChars,
-        SRENeedRParen,       SRENeedCharOrLParen,       SREParseTreeFatal, SRENFACannotHappen,
-        SRENestingTooDeep,   SRETooComplex};
+    static const char* const Table[] = {SREInvalidMBChar,    SRENeedCharAfterBackslash,
+                                        SREInvalidHexCode,   SREInvalidOctCode,
+                                        SRENeedRBracket,     SREInvalidCharRange,
+                                        SREInvalidCharClass, SREExtraChars,
+                                        SRENeedRParen,       SRENeedCharOrLParen,
+                                        SREParseTreeFatal,   SRENFACannotHappen,
+                                        SRENestingTooDeep,   SRETooComplex};
     for (size_t I = 0; I < std::size(Table); ++I)
-        if (Msg == Table[I])
-            return static_cast<int>(I) + 1;
+        if (Msg == Table[I]) return static_cast<int>(I) + 1;
     return 0;
 }
 
@@ -191,8 +179,7 @@ void TREScanner::SetPattern(const std::string& APattern) {
 
 TRETokenKind TREScanner::GetToken() {
     if (InClass) {
-        if (GetTokenInClass() == retk_RBra)
-            InClass = false;
+        if (GetTokenInClass() == retk_RBra) InClass = false;
     } else if (const TRETokenKind K = GetTokenStd(); K == retk_LBra || K == retk_NegLBra) {
         InClass = true;
     }
@@ -203,66 +190,59 @@ TRETokenKind TREScanner::GetTokenStd() {
     const TREChar C = GetMBChar(Pattern, Position);
     Code = C;
     switch (C) {
-    case 0:
-        return Token = retk_End;
-    case '$':
-        return Token = retk_LTail;
-    case '(':
-        return Token = retk_LPar;
-    case ')':
-        return Token = retk_RPar;
-    case '*':
-        return Token = retk_Star;
-    case '+':
-        return Token = retk_Plus;
-    case '.':
-        return Token = retk_Dot;
-    case '?':
-        return Token = retk_QMark;
-    case '|':
-        return Token = retk_Union;
-    case ']':
-        return Token = retk_RBra;
-    case '^':
-        return Token = retk_LHead;
-    case '\\':
-        Code = ParseEscape(Pattern, Position);
-        return Token = retk_Char;
-    case '[': {
-        const TREChar Next = GetMBChar(Pattern, Position);
-        if (Next == 0)
-            Raise(SRENeedRBracket, Position);
-        if (Next == '^')
-            return Token = retk_NegLBra;
-        UngetMBChar(Pattern, Position);
-        return Token = retk_LBra;
-    }
-    default:
-        return Token = retk_Char;
+        case 0:
+            return Token = retk_End;
+        case '$':
+            return Token = retk_LTail;
+        case '(':
+            return Token = retk_LPar;
+        case ')':
+            return Token = retk_RPar;
+        case '*':
+            return Token = retk_Star;
+        case '+':
+            return Token = retk_Plus;
+        case '.':
+            return Token = retk_Dot;
+        case '?':
+            return Token = retk_QMark;
+        case '|':
+            return Token = retk_Union;
+        case ']':
+            return Token = retk_RBra;
+        case '^':
+            return Token = retk_LHead;
+        case '\\':
+            Code = ParseEscape(Pattern, Position);
+            return Token = retk_Char;
+        case '[': {
+            const TREChar Next = GetMBChar(Pattern, Position);
+            if (Next == 0) Raise(SRENeedRBracket, Position);
+            if (Next == '^') return Token = retk_NegLBra;
+            UngetMBChar(Pattern, Position);
+            return Token = retk_LBra;
+        }
+        default:
+            return Token = retk_Char;
     }
 }
 
 TRETokenKind TREScanner::GetTokenInClass() {
     TREChar A = GetMBChar(Pattern, Position);
     Code = A;
-    if (A == 0)
-        Raise(SRENeedRBracket, Position);
-    if (A == ']')
-        return Token = retk_RBra;
-    if (A == '\\')
-        A = ParseEscape(Pattern, Position);
+    if (A == 0) Raise(SRENeedRBracket, Position);
+    if (A == ']') return Token = retk_RBra;
+    if (A == '\\') A = ParseEscape(Pattern, Position);
     Code = A;
 
     const TREChar B = GetMBChar(Pattern, Position);
-    if (B == 0)
-        Raise(SRENeedRBracket, Position);
+    if (B == 0) Raise(SRENeedRBracket, Position);
     if (B != '-') {
         UngetMBChar(Pattern, Position);
         return Token = retk_Char;
     }
     TREChar C = GetMBChar(Pattern, Position);
-    if (C == 0)
-        Raise(SRENeedRBracket, Position);
+    if (C == 0) Raise(SRENeedRBracket, Position);
     if (C == ']') {
         // "-" before the closing bracket is an item of its own: read it
         // again next time ([a-] holds "a" and "-").
@@ -270,10 +250,8 @@ TRETokenKind TREScanner::GetTokenInClass() {
         UngetMBChar(Pattern, Position);
         return Token = retk_Char;
     }
-    if (C == '\\')
-        C = ParseEscape(Pattern, Position);
-    if (C < A)
-        Raise(SREInvalidCharRange, Position);
+    if (C == '\\') C = ParseEscape(Pattern, Position);
+    if (C < A) Raise(SREInvalidCharRange, Position);
     HiCode = C;
     return Token = retk_Range;
 }

@@ -20,16 +20,14 @@ TRegularExpression::~TRegularExpression() {
 
 int32_t TRegularExpression::CacheIndexOf(const std::string& Key) const {
     for (size_t I = 0; I < PatternCache.size(); ++I)
-        if (PatternCache[I].Pattern == Key)
-            return static_cast<int32_t>(I);
+        if (PatternCache[I].Pattern == Key) return static_cast<int32_t>(I);
     return -1;
 }
 
 size_t TRegularExpression::CacheBytes() const {
     size_t Bytes = 0;
     for (const TCacheEntry& E : PatternCache)
-        if (E.DFA)
-            Bytes += E.DFA->MemoryBytes();
+        if (E.DFA) Bytes += E.DFA->MemoryBytes();
     return Bytes;
 }
 
@@ -41,14 +39,12 @@ void TRegularExpression::SetRegExp(const std::string& Value) {
     try {
         CurrentIndex = CacheIndexOf(Key);
         if (CurrentIndex == -1) {
-            if (static_cast<int32_t>(PatternCache.size()) >= CacheCapacity)
-                PatternCache.pop_back();
+            if (static_cast<int32_t>(PatternCache.size()) >= CacheCapacity) PatternCache.pop_back();
             PatternCache.insert(PatternCache.begin() + 1, TCacheEntry{Key, nullptr});
             CurrentIndex = 1;
             Compile(PatternCache[1].Pattern);
             // Entry 1 is the one in force: the oldest leave first.
-            while (PatternCache.size() > 2 && CacheBytes() > CacheBudget)
-                PatternCache.pop_back();
+            while (PatternCache.size() > 2 && CacheBytes() > CacheBudget) PatternCache.pop_back();
         }
         FRegExp = Assigned;
     } catch (...) {
@@ -75,8 +71,7 @@ void TRegularExpression::Compile(const std::string& Pattern) {
     } catch (...) {
         // Entry 0 is never removed: a failed Compile called on it keeps
         // the empty pattern's DFA in force.
-        if (CurrentIndex > 0)
-            PatternCache.erase(PatternCache.begin() + CurrentIndex);
+        if (CurrentIndex > 0) PatternCache.erase(PatternCache.begin() + CurrentIndex);
         CurrentIndex = 0;
         throw;
     }

@@ -37,8 +37,7 @@ public:
         FCount += Bytes;
         if (FCount >= kPumpBytes) {
             FCount = 0;
-            if (FPump)
-                FPump();
+            if (FPump) FPump();
         }
     }
 
@@ -47,7 +46,9 @@ private:
     size_t FCount = 0;
 };
 
-bool IsBlankByte(char C) { return static_cast<u8>(C) <= 0x20; }
+bool IsBlankByte(char C) {
+    return static_cast<u8>(C) <= 0x20;
+}
 
 // Position of the first C in B[From, To), or To.
 size_t FindByte(const char* B, size_t From, size_t To, char C) {
@@ -71,8 +72,7 @@ std::string RemoveComments(const std::string& S, TPumpGate& Gate) {
             continue;
         }
         const char C = S[I];
-        if (C == '<' && I + 3 < L && S[I + 1] == '!' && S[I + 2] == '-' && S[I + 3] == '-')
-            In = true;
+        if (C == '<' && I + 3 < L && S[I + 1] == '!' && S[I + 2] == '-' && S[I + 3] == '-') In = true;
         if (!In)
             Out += C;
         else if (C == '>' && I >= 2 && S[I - 1] == '-' && S[I - 2] == '-')
@@ -95,8 +95,8 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
     while (R < N) {
         // A tag start can only end in a "<" ahead or in one of the last
         // three finished bytes: until then whole stretches move at once.
-        const bool OpenTail = (W >= 1 && B[W - 1] == '<') || (W >= 2 && B[W - 2] == '<') ||
-                              (W >= 3 && B[W - 3] == '<');
+        const bool OpenTail =
+            (W >= 1 && B[W - 1] == '<') || (W >= 2 && B[W - 2] == '<') || (W >= 3 && B[W - 3] == '<');
         if (!OpenTail && B[R] != '<') {
             const size_t E = FindByte(B, R, N, '<');
             std::memmove(B + W, B + R, E - R);
@@ -107,11 +107,9 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
         }
         B[W++] = B[R++];
         Gate.Tick(1);
-        if (W < 4 || std::memcmp(B + W - 4, Tag, 4) != 0)
-            continue;
+        if (W < 4 || std::memcmp(B + W - 4, Tag, 4) != 0) continue;
         const void* Gt = std::memchr(B + R, '>', N - R);
-        if (!Gt)
-            break;  // no ">" after it: the pass ends, the rest stays
+        if (!Gt) break;  // no ">" after it: the pass ends, the rest stays
         const size_t End = static_cast<size_t>(static_cast<const char*>(Gt) - B) + 1;
         const std::string Alt = GetAltText(std::string(Tag, 4) + std::string(B + R, End - R));
         W -= 4;
@@ -123,8 +121,7 @@ void ReplaceTagPass(std::string& Buf, const char* Tag, TPumpGate& Gate) {
             B[R + 1 + Alt.size()] = ']';
         }
     }
-    if (R < N)
-        std::memmove(B + W, B + R, N - R);
+    if (R < N) std::memmove(B + W, B + R, N - R);
     Buf.resize(W + (N - R));
 }
 
@@ -169,8 +166,7 @@ public:
         TRun& Top = FRuns.back();
         TTail T = Top.Tail;
         T.Start += (Top.Count - 1) * size_t(T.Phase);  // lengths 1 and 2; a counted run is never phase 3
-        if (--Top.Count == 0)
-            FRuns.pop_back();
+        if (--Top.Count == 0) FRuns.pop_back();
         return T;
     }
 
@@ -201,23 +197,19 @@ std::string DecodeReferences(std::string Buf, TPumpGate& Gate) {
         }
         ++R;
         if (C == '&') {
-            if (Cur.Phase != 0)
-                Broken.Push(Cur);
+            if (Cur.Phase != 0) Broken.Push(Cur);
             Cur = TTail{W, 1, 0};
         } else if (C == '#' && Cur.Phase == 1) {
             Cur.Phase = 2;
         } else if (C >= '0' && C <= '9' && Cur.Phase >= 2) {
             Cur.Phase = 3;
-            if (Cur.Value <= kMax)
-                Cur.Value = Cur.Value * 10 + static_cast<uint64_t>(C - '0');
+            if (Cur.Value <= kMax) Cur.Value = Cur.Value * 10 + static_cast<uint64_t>(C - '0');
         } else if (C == ';' && Cur.Phase == 3) {
             const uint64_t Code = Cur.Value <= kMax ? Cur.Value : 32;
             W = Cur.Start;
             Cur = TTail{};
-            if (!Broken.Empty())
-                Cur = Broken.Pop();
-            if ((Code & 0xFF) != 0)
-                B[--R] = static_cast<char>(Code & 0xFF);  // read it again
+            if (!Broken.Empty()) Cur = Broken.Pop();
+            if ((Code & 0xFF) != 0) B[--R] = static_cast<char>(Code & 0xFF);  // read it again
             continue;
         } else {
             Cur.Phase = 0;
@@ -239,19 +231,14 @@ std::string TrimLines(const std::string& S, TPumpGate& Gate) {
     size_t P = 0;
     while (P < L) {
         const size_t Start = P;
-        while (P < L && S[P] != '\r' && S[P] != '\n')
-            ++P;
+        while (P < L && S[P] != '\r' && S[P] != '\n') ++P;
         size_t B = Start, E = P;
-        while (B < E && IsBlankByte(S[B]))
-            ++B;
-        while (E > B && IsBlankByte(S[E - 1]))
-            --E;
+        while (B < E && IsBlankByte(S[B])) ++B;
+        while (E > B && IsBlankByte(S[E - 1])) --E;
         Out.append(S, B, E - B);
         Out += "\r\n";
-        if (P < L && S[P] == '\r')
-            ++P;
-        if (P < L && S[P] == '\n')
-            ++P;
+        if (P < L && S[P] == '\r') ++P;
+        if (P < L && S[P] == '\n') ++P;
         Gate.Tick(P - Start);
     }
     return Out;
@@ -281,19 +268,14 @@ void ReplaceAround(TAWKStr& AWK, const char* Pattern, const char* Repl, std::str
 
 std::string GetAltText(const std::string& Tag) {
     size_t P = Tag.find("alt=\"");
-    if (P == std::string::npos)
-        P = Tag.find("ALT=\"");
-    if (P == std::string::npos)
-        return {};
+    if (P == std::string::npos) P = Tag.find("ALT=\"");
+    if (P == std::string::npos) return {};
     P += 5;
     const size_t Q = Tag.find('"', P);
-    if (Q == std::string::npos)
-        return {};
+    if (Q == std::string::npos) return {};
     size_t B = P, E = Q;
-    while (B < E && IsBlankByte(Tag[B]))
-        ++B;
-    while (E > B && IsBlankByte(Tag[E - 1]))
-        --E;
+    while (B < E && IsBlankByte(Tag[B])) ++B;
+    while (E > B && IsBlankByte(Tag[E - 1])) --E;
     return Tag.substr(B, E - B);
 }
 
@@ -329,8 +311,7 @@ std::string StripTags(const std::string& S, const TPumpProc& Pump) {
 int CharRefCode(const std::string& Ref) {
     std::string Digits;
     for (const char C : Ref)
-        if (C >= '0' && C <= '9')
-            Digits += C;
+        if (C >= '0' && C <= '9') Digits += C;
     int32_t Value = 0;
     return IsInteger(Digits, Value) ? Value : 32;
 }
@@ -349,8 +330,7 @@ std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& P
     }
     ReplaceTagPass(S, "<img", Gate);
     ReplaceTagPass(S, "<IMG", Gate);
-    if (S.find('<') != std::string::npos)
-        S = StripTags(S, Pump);
+    if (S.find('<') != std::string::npos) S = StripTags(S, Pump);
     ReplaceAround(AWK, "&lt;", "<", S, {"&lt;"});
     ReplaceAround(AWK, "&gt;", ">", S, {"&gt;"});
     ReplaceAround(AWK, "&amp;", "\\&", S, {"&amp;"});

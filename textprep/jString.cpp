@@ -3,11 +3,12 @@
 
 #include "platform/Windows.h"
 
-bool MBIsDoubleByteAt(const char* P) { return IsDBCSLeadByte(P[0]) && P[1] != '\0'; }
+bool MBIsDoubleByteAt(const char* P) {
+    return IsDBCSLeadByte(P[0]) && P[1] != '\0';
+}
 
 int MBNextChar(const char*& P) {
-    if (*P == '\0')
-        return 0;
+    if (*P == '\0') return 0;
     const int Size = MBIsDoubleByteAt(P) ? 2 : 1;
     P += Size;
     return Size;
@@ -28,24 +29,20 @@ int MBCompareChar(const char*& P1, const char*& P2) {
 }
 
 const char* MBMatchAt(const char* Text, const char* Pattern) {
-    if (*Text != *Pattern)
-        return nullptr;
+    if (*Text != *Pattern) return nullptr;
     const char* T = Text;
     const char* P = Pattern;
     while (*T != '\0' && *P != '\0')
-        if (MBCompareChar(T, P) != 0)
-            return nullptr;
+        if (MBCompareChar(T, P) != 0) return nullptr;
     return *P == '\0' ? Text : nullptr;
 }
 
 int MBPos(const std::string& Sub, const std::string& S) {
-    if (Sub.empty() || S.empty() || Sub[0] == '\0')
-        return 0;
+    if (Sub.empty() || S.empty() || Sub[0] == '\0') return 0;
     int N = 0;
     for (const char* P = S.c_str(); *P != '\0'; MBNextChar(P)) {
         ++N;
-        if (MBMatchAt(P, Sub.c_str()))
-            return N;
+        if (MBMatchAt(P, Sub.c_str())) return N;
     }
     return 0;
 }

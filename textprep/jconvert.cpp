@@ -10,12 +10,13 @@
 // routines and the whole-text loops, so the two cannot drift apart; the
 // vector forms follow them line by line and the tests compare both.
 #include "textprep/jconvert.h"
-#include "textprep/jconvertAvx512.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+
+#include "textprep/jconvertAvx512.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,8 +42,7 @@ using u8 = uint8_t;
 constinit int gPathLimit = -1;
 
 int PathLimit() {
-    if (gPathLimit < 0)
-        gPathLimit = static_cast<int>(JconvertWidestPath());
+    if (gPathLimit < 0) gPathLimit = static_cast<int>(JconvertWidestPath());
     return gPathLimit;
 }
 inline bool Allowed(TJconvertPath P) {
@@ -61,10 +61,16 @@ inline uint64_t Load8(const u8* P) {
 }
 
 // True when all eight bytes of X are below 0x80.
-inline bool AllAscii(uint64_t X) { return (X & kHigh) == 0; }
+inline bool AllAscii(uint64_t X) {
+    return (X & kHigh) == 0;
+}
 
-inline bool InRange(u8 C, u8 Lo, u8 Hi) { return static_cast<u8>(C - Lo) <= static_cast<u8>(Hi - Lo); }
-inline bool IsSjisKana(u8 C) { return InRange(C, 0xA1, 0xDF); }
+inline bool InRange(u8 C, u8 Lo, u8 Hi) {
+    return static_cast<u8>(C - Lo) <= static_cast<u8>(Hi - Lo);
+}
+inline bool IsSjisKana(u8 C) {
+    return InRange(C, 0xA1, 0xDF);
+}
 
 // ---- character rules -------------------------------------------------------
 
@@ -174,8 +180,9 @@ void MakeRoom(std::string& R, size_t Need, size_t I, size_t Pos, size_t L) {
     if (Factor == 1)
         Want = std::max(Need, L + 3 + kSlack);
     else if (I > 0)
-        Want = std::max({Need, R.size() + R.size() / 2,
-                         size_t(double(Pos) / double(I) * double(L) * 1.125) + Factor * (kBlock + 3) + kSlack});
+        Want =
+            std::max({Need, R.size() + R.size() / 2,
+                      size_t(double(Pos) / double(I) * double(L) * 1.125) + Factor * (kBlock + 3) + kSlack});
     R.resize(Want);
 }
 
@@ -193,8 +200,7 @@ template <bool NoEsc>
 inline size_t CopyAsciiRun(const u8* S, size_t I, size_t End, u8*& O) {
     while (I + 8 <= End) {
         const uint64_t X = Load8(S + I);
-        if (!AllAscii(X) || (NoEsc && HasByte(X, ESC)))
-            break;
+        if (!AllAscii(X) || (NoEsc && HasByte(X, ESC))) break;
         std::memcpy(O, &X, 8);
         O += 8;
         I += 8;
@@ -202,7 +208,9 @@ inline size_t CopyAsciiRun(const u8* S, size_t I, size_t End, u8*& O) {
     return I;
 }
 
-const u8* Bytes(std::string_view S) { return reinterpret_cast<const u8*>(S.data()); }
+const u8* Bytes(std::string_view S) {
+    return reinterpret_cast<const u8*>(S.data());
+}
 
 // ---- vector helpers ----------------------------------------------------------------
 //
@@ -210,7 +218,9 @@ const u8* Bytes(std::string_view S) { return reinterpret_cast<const u8*>(S.data(
 // pairs are known to start at even positions (JIS kanji mode, DetectCode).
 #if defined(__SSE2__)
 
-inline __m128i Splat(int V) { return _mm_set1_epi16(static_cast<short>(V)); }
+inline __m128i Splat(int V) {
+    return _mm_set1_epi16(static_cast<short>(V));
+}
 // Lanes of A (values 0-255) in [Lo, Hi] as all-ones.
 inline __m128i Within(__m128i A, int Lo, int Hi) {
     return _mm_and_si128(_mm_cmpgt_epi16(A, Splat(Lo - 1)), _mm_cmplt_epi16(A, Splat(Hi + 1)));
@@ -225,8 +235,9 @@ inline __m128i Pack(__m128i First, __m128i Second) {
 
 // PairJisToSjis on eight lanes.
 inline __m128i VecJisToSjis(__m128i J1, __m128i J2) {
-    const __m128i S1 = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(_mm_add_epi16(J1, Splat(1)), Splat(0xFF)), 1),
-                                     Select(_mm_cmplt_epi16(J1, Splat(0x5F)), Splat(0x70), Splat(0xB0)));
+    const __m128i S1 =
+        _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(_mm_add_epi16(J1, Splat(1)), Splat(0xFF)), 1),
+                      Select(_mm_cmplt_epi16(J1, Splat(0x5F)), Splat(0x70), Splat(0xB0)));
     const __m128i Odd = _mm_cmpeq_epi16(_mm_and_si128(J1, Splat(1)), Splat(1));
     const __m128i OddAdd = Select(_mm_cmplt_epi16(J2, Splat(0x60)), Splat(0x1F), Splat(0x20));
     return Pack(S1, _mm_add_epi16(J2, Select(Odd, OddAdd, Splat(0x7E))));
@@ -242,7 +253,9 @@ inline __m128i VecJisToSjis(__m128i J1, __m128i J2) {
 // second byte, single byte); only the bytes the converter adds or drops
 // (0x8E of half-width katakana) are placed one by one, without branches.
 
-inline __m128i Splat8(int V) { return _mm_set1_epi8(static_cast<char>(V)); }
+inline __m128i Splat8(int V) {
+    return _mm_set1_epi8(static_cast<char>(V));
+}
 
 // Bytes of V within [Lo, Hi], unsigned, as all-ones.
 inline __m128i Within8(__m128i V, u8 Lo, u8 Hi) {
@@ -251,9 +264,13 @@ inline __m128i Within8(__m128i V, u8 Lo, u8 Hi) {
 }
 
 // Bytes of V below K, unsigned, as all-ones.
-inline __m128i Below8(__m128i V, int K) { return _mm_cmplt_epi8(_mm_xor_si128(V, Splat8(0x80)), Splat8(K ^ 0x80)); }
+inline __m128i Below8(__m128i V, int K) {
+    return _mm_cmplt_epi8(_mm_xor_si128(V, Splat8(0x80)), Splat8(K ^ 0x80));
+}
 
-inline uint32_t Mask16(__m128i M) { return static_cast<uint32_t>(_mm_movemask_epi8(M)); }
+inline uint32_t Mask16(__m128i M) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(M));
+}
 
 // Byte I all-ones where bit I of M (16 bits) is set.
 struct TByteMasks {
@@ -262,8 +279,7 @@ struct TByteMasks {
         for (unsigned M = 0; M < 256; ++M) {
             Of[M] = 0;
             for (unsigned J = 0; J < 8; ++J)
-                if ((M >> J) & 1)
-                    Of[M] |= uint64_t(0xFF) << (8 * J);
+                if ((M >> J) & 1) Of[M] |= uint64_t(0xFF) << (8 * J);
         }
     }
 };
@@ -280,7 +296,9 @@ inline __m128i Pick8(__m128i Mask, int IfSet, int IfClear) {
 }
 
 // Bytes 0xA1-0xDF (half-width katakana) of V as all-ones.
-inline __m128i Kana8(__m128i V) { return _mm_cmplt_epi8(_mm_add_epi8(V, Splat8(0x80 - 0xA1)), Splat8(0x80 + 0x3F)); }
+inline __m128i Kana8(__m128i V) {
+    return _mm_cmplt_epi8(_mm_add_epi8(V, Splat8(0x80 - 0xA1)), Splat8(0x80 + 0x3F));
+}
 
 // First bytes of pairs among sixteen bytes whose possible first bytes are
 // Cand. Carry is 1 when byte 0 is the second byte of a pair begun before;
@@ -304,7 +322,8 @@ inline __m128i SjisFirstToJis(__m128i S1, __m128i S2) {
     return _mm_add_epi8(_mm_add_epi8(X, X), Below8(S2, 0x9F));
 }
 inline __m128i SjisSecondToJis(__m128i S2) {
-    const __m128i Low = _mm_sub_epi8(Splat8(0x1F), _mm_cmplt_epi8(S2, _mm_setzero_si128()));  // 0x20 from 0x80
+    const __m128i Low =
+        _mm_sub_epi8(Splat8(0x1F), _mm_cmplt_epi8(S2, _mm_setzero_si128()));  // 0x20 from 0x80
     const __m128i Sub = Select(Below8(S2, 0x9F), Low, Splat8(0x7E));
     return _mm_sub_epi8(S2, Sub);
 }
@@ -348,8 +367,7 @@ struct TShuffles {
     constexpr TShuffles() {
         for (unsigned M = 0; M < 256; ++M) {
             unsigned N = 0, R = 0;
-            for (unsigned J = 0; J < 16; ++J)
-                Insert[M][J] = Remove[M][J] = 0x80;  // no source: 0
+            for (unsigned J = 0; J < 16; ++J) Insert[M][J] = Remove[M][J] = 0x80;  // no source: 0
             for (unsigned J = 0; J < 8; ++J) {
                 if ((M >> J) & 1) {
                     Insert[M][N++] = 8;
@@ -373,24 +391,28 @@ bool HasShuffle() {
 __attribute__((target("ssse3"))) void ShuffleWithKanaMarks(__m128i T, uint32_t Kana, u8*& O) {
     const __m128i Mark = Splat8(0x8E);
     const uint32_t Lo = Kana & 0xFF, Hi = Kana >> 8;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O),
-                     _mm_shuffle_epi8(_mm_unpacklo_epi64(T, Mark),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Lo]))));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(O),
+        _mm_shuffle_epi8(_mm_unpacklo_epi64(T, Mark),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Lo]))));
     O += kShuffles.InsertCount[Lo];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O),
-                     _mm_shuffle_epi8(_mm_unpackhi_epi64(T, Mark),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Hi]))));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(O),
+        _mm_shuffle_epi8(_mm_unpackhi_epi64(T, Mark),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Insert[Hi]))));
     O += kShuffles.InsertCount[Hi];
 }
 
 __attribute__((target("ssse3"))) void ShuffleWithout(__m128i T, uint32_t Drop, u8*& O) {
     const uint32_t Lo = Drop & 0xFF, Hi = Drop >> 8;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(O),
-                     _mm_shuffle_epi8(T, _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Lo]))));
+    _mm_storel_epi64(
+        reinterpret_cast<__m128i*>(O),
+        _mm_shuffle_epi8(T, _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Lo]))));
     O += kShuffles.RemoveCount[Lo];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(O),
-                     _mm_shuffle_epi8(_mm_srli_si128(T, 8),
-                                      _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Hi]))));
+    _mm_storel_epi64(
+        reinterpret_cast<__m128i*>(O),
+        _mm_shuffle_epi8(_mm_srli_si128(T, 8),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(kShuffles.Remove[Hi]))));
     O += kShuffles.RemoveCount[Hi];
 }
 #else
@@ -412,7 +434,8 @@ inline size_t SjisToEucWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
         const uint32_t Lead = PairLeads(Mask16(V) & ~KanaBytes, Carry);
         const uint32_t Trail = ((Lead << 1) | In) & 0xFFFF;
         const uint32_t Kana = KanaBytes & ~Trail;
-        const __m128i Pair = _mm_or_si128(Select(Expand16(Lead), SjisFirstToJis(V, N), SjisSecondToJis(V)), Splat8(0x80));
+        const __m128i Pair =
+            _mm_or_si128(Select(Expand16(Lead), SjisFirstToJis(V, N), SjisSecondToJis(V)), Splat8(0x80));
         const __m128i T = Select(Expand16(Lead | Trail), Pair, V);
         if (Kana == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(O), T);
@@ -437,7 +460,8 @@ inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
     uint32_t Carry = 0;
     while (I + 16 <= End && I + 17 <= L) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
-        const __m128i P = I > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I - 1)) : _mm_slli_si128(V, 1);
+        const __m128i P =
+            I > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I - 1)) : _mm_slli_si128(V, 1);
         const uint32_t In = Carry;
         const uint32_t Lead = PairLeads(
             Mask16(_mm_and_si128(_mm_cmpgt_epi8(V, Splat8(0x80)), _mm_cmplt_epi8(V, Splat8(0xFF)))), Carry);
@@ -446,8 +470,9 @@ inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
         const uint32_t Drop = Lead & Mask16(_mm_cmpeq_epi8(V, Splat8(0x8E)));
         // PairJisToSjis on the 7-bit bytes.
         const __m128i J = _mm_and_si128(V, Splat8(0x7F));
-        const __m128i First = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(_mm_add_epi8(J, Splat8(1)), 1), Splat8(0x7F)),
-                                           Pick8(_mm_cmplt_epi8(J, Splat8(0x5F)), 0x70, 0xB0));
+        const __m128i First =
+            _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(_mm_add_epi8(J, Splat8(1)), 1), Splat8(0x7F)),
+                         Pick8(_mm_cmplt_epi8(J, Splat8(0x5F)), 0x70, 0xB0));
         const __m128i Odd = _mm_cmpeq_epi8(_mm_and_si128(P, Splat8(1)), Splat8(1));
         const __m128i OddAdd = Pick8(_mm_cmplt_epi8(J, Splat8(0x60)), 0x1F, 0x20);
         const __m128i Second = _mm_add_epi8(J, Select(Odd, OddAdd, Splat8(0x7E)));
@@ -481,8 +506,7 @@ inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
 // may run past what is kept; the block buffer has room for that.
 template <typename MapFn, typename StopFn>
 inline size_t MapWindows(const u8* S, size_t I, size_t End, u8*& O, MapFn Map, StopFn Stop) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return I;
+    if (!Allowed(TJconvertPath::Sse2)) return I;
     while (I + 16 <= End) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Map(V));
@@ -490,14 +514,17 @@ inline size_t MapWindows(const u8* S, size_t I, size_t End, u8*& O, MapFn Map, S
         const size_t N = M ? static_cast<size_t>(__builtin_ctz(M)) : 16;
         I += N;
         O += N;
-        if (M)
-            break;
+        if (M) break;
     }
     return I;
 }
 
-inline __m128i Same(__m128i V) { return V; }
-inline uint32_t EscBytes(__m128i V) { return Mask16(_mm_cmpeq_epi8(V, Splat8(ESC))); }
+inline __m128i Same(__m128i V) {
+    return V;
+}
+inline uint32_t EscBytes(__m128i V) {
+    return Mask16(_mm_cmpeq_epi8(V, Splat8(ESC)));
+}
 
 // Bytes up to the first byte 0x80 or above.
 inline size_t AsciiWindows(const u8* S, size_t I, size_t End, u8*& O) {
@@ -513,7 +540,8 @@ inline size_t RomanWindows(const u8* S, size_t I, size_t End, u8*& O) {
 // with ESC.
 inline size_t JisKanjiWindows(const u8* S, size_t I, size_t End, u8*& O) {
     return MapWindows(
-        S, I, End, O, [](__m128i V) { return VecJisToSjis(_mm_and_si128(V, Splat(0xFF)), _mm_srli_epi16(V, 8)); },
+        S, I, End, O,
+        [](__m128i V) { return VecJisToSjis(_mm_and_si128(V, Splat(0xFF)), _mm_srli_epi16(V, 8)); },
         [](__m128i V) { return EscBytes(V) & 0x5555u; });
 }
 
@@ -521,7 +549,8 @@ inline size_t JisKanjiWindows(const u8* S, size_t I, size_t End, u8*& O) {
 inline size_t JisEucWindows(const u8* S, size_t I, size_t End, u8*& O) {
     return MapWindows(
         S, I, End, O,
-        [](__m128i V) { return _mm_or_si128(V, _mm_and_si128(Within8(V, 0x21, 0x7E), Splat8(0x80))); }, EscBytes);
+        [](__m128i V) { return _mm_or_si128(V, _mm_and_si128(Within8(V, 0x21, 0x7E), Splat8(0x80))); },
+        EscBytes);
 }
 
 // SjisToJis in kanji mode from I, a character start, up to the first ASCII
@@ -529,8 +558,7 @@ inline size_t JisEucWindows(const u8* S, size_t I, size_t End, u8*& O) {
 // window's pairs are converted at once and then written run by run, the
 // half-width katakana between them one by one.
 inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return I;
+    if (!Allowed(TJconvertPath::Sse2)) return I;
     while (I + 16 <= End && I + 17 <= L) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
         const __m128i N = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I + 1));
@@ -546,8 +574,7 @@ inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
         size_t P = 0;
         while (P < 16) {
             const uint32_t Bit = 1u << P;
-            if (Ascii & Bit)
-                return I + P;
+            if (Ascii & Bit) return I + P;
             if (Single & Bit) {
                 P = SjisKanaAt(S, L, I + P, O) - I;
                 O += 2;
@@ -555,13 +582,12 @@ inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
             }
             const uint32_t Rest = Single >> P << P;
             size_t E = Rest ? static_cast<size_t>(__builtin_ctz(Rest)) : 16;
-            if (E == 16 && Carry)
-                E = 15;  // the last pair runs past the window
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Tmp + P)));
+            if (E == 16 && Carry) E = 15;  // the last pair runs past the window
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(O),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(Tmp + P)));
             O += E - P;
             P = E;
-            if (P == 15 && Carry)
-                break;
+            if (P == 15 && Carry) break;
         }
         I += P;
     }
@@ -573,39 +599,50 @@ inline size_t SjisKanjiWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
 template <typename RunFn>
 inline size_t WithPlacement([[maybe_unused]] TPutFn Shuffle, TPutFn Plain, RunFn Run) {
 #if defined(JCONVERT_SHUFFLE)
-    if (HasShuffle())
-        return Run(Shuffle);
+    if (HasShuffle()) return Run(Shuffle);
 #endif
     return Run(Plain);
 }
 
 inline size_t SjisToEucWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return I;
+    if (!Allowed(TJconvertPath::Sse2)) return I;
     return WithPlacement(ShuffleWithKanaMarks, PutWithKanaMarks,
                          [&](TPutFn Put) { return SjisToEucWindows(S, I, End, L, O, Put); });
 }
 
 inline size_t EucToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*& O) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return I;
-    return WithPlacement(ShuffleWithout, PutWithout, [&](TPutFn Put) { return EucToSjisWindows(S, I, End, L, O, Put); });
+    if (!Allowed(TJconvertPath::Sse2)) return I;
+    return WithPlacement(ShuffleWithout, PutWithout,
+                         [&](TPutFn Put) { return EucToSjisWindows(S, I, End, L, O, Put); });
 }
 
 #else  // no vector unit: the scalar rules do it all
 
-inline size_t SjisToEucWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
-inline size_t AsciiWindows(const u8*, size_t I, size_t, u8*&) { return I; }
-inline size_t RomanWindows(const u8*, size_t I, size_t, u8*&) { return I; }
-inline size_t JisKanjiWindows(const u8*, size_t I, size_t, u8*&) { return I; }
-inline size_t JisEucWindows(const u8*, size_t I, size_t, u8*&) { return I; }
-inline size_t SjisKanjiWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
-inline size_t EucToSjisWindows(const u8*, size_t I, size_t, size_t, u8*&) { return I; }
+inline size_t SjisToEucWindows(const u8*, size_t I, size_t, size_t, u8*&) {
+    return I;
+}
+inline size_t AsciiWindows(const u8*, size_t I, size_t, u8*&) {
+    return I;
+}
+inline size_t RomanWindows(const u8*, size_t I, size_t, u8*&) {
+    return I;
+}
+inline size_t JisKanjiWindows(const u8*, size_t I, size_t, u8*&) {
+    return I;
+}
+inline size_t JisEucWindows(const u8*, size_t I, size_t, u8*&) {
+    return I;
+}
+inline size_t SjisKanjiWindows(const u8*, size_t I, size_t, size_t, u8*&) {
+    return I;
+}
+inline size_t EucToSjisWindows(const u8*, size_t I, size_t, size_t, u8*&) {
+    return I;
+}
 
 #endif
 
 }  // namespace
-
 
 // ---- character routines ------------------------------------------------------
 
@@ -622,8 +659,7 @@ std::string SjisPairToJis(uint8_t S1, uint8_t S2) {
 }
 
 std::string EucKanaToJis(std::string_view S, size_t& Pos) {
-    if (Pos >= S.size())
-        return {};
+    if (Pos >= S.size()) return {};
     u8 Out[2];
     size_t Written = 0;
     Pos = EucKanaAt(Bytes(S), S.size(), Pos, Out, Written);
@@ -631,8 +667,7 @@ std::string EucKanaToJis(std::string_view S, size_t& Pos) {
 }
 
 std::string SjisKanaToJis(std::string_view S, size_t& Pos) {
-    if (Pos >= S.size())
-        return {};
+    if (Pos >= S.size()) return {};
     const u8 C = Bytes(S)[Pos];
     if (!IsSjisKana(C)) {
         ++Pos;
@@ -654,8 +689,7 @@ namespace {
 // byte 0xA1-0xDF and second 0xA1-0xDF, or first 0xE0-0xEF and second
 // 0xA1-0xFC.
 inline size_t UndecidedPairs(const u8* S, size_t I, size_t Limit) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return 0;
+    if (!Allowed(TJconvertPath::Sse2)) return 0;
     const size_t From = I;
     while (I + 16 <= Limit) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
@@ -663,8 +697,7 @@ inline size_t UndecidedPairs(const u8* S, size_t I, size_t Limit) {
         const __m128i B = _mm_srli_epi16(V, 8);
         const __m128i Kana = _mm_and_si128(Within(A, 0xA1, 0xDF), Within(B, 0xA1, 0xDF));
         const __m128i Kanji = _mm_and_si128(Within(A, 0xE0, 0xEF), Within(B, 0xA1, 0xFC));
-        if (_mm_movemask_epi8(_mm_or_si128(Kana, Kanji)) != 0xFFFF)
-            break;
+        if (_mm_movemask_epi8(_mm_or_si128(Kana, Kanji)) != 0xFFFF) break;
         I += 16;
     }
     return I - From;
@@ -674,15 +707,13 @@ inline size_t UndecidedPairs(const u8* S, size_t I, size_t Limit) {
 // bytes the look-ahead passes over without deciding: all 0x40 or above,
 // none in 0x81-0x8D, 0x8F-0x9C or 0xFD-0xFE.
 inline size_t NeutralLookAhead(const u8* S, size_t I, size_t Limit) {
-    if (!Allowed(TJconvertPath::Sse2))
-        return 0;
+    if (!Allowed(TJconvertPath::Sse2)) return 0;
     const size_t From = I;
     while (I + 16 <= Limit) {
         const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + I));
         const __m128i Bad = _mm_or_si128(_mm_or_si128(Within8(V, 0x00, 0x3F), Within8(V, 0x81, 0x8D)),
                                          _mm_or_si128(Within8(V, 0x8F, 0x9C), Within8(V, 0xFD, 0xFE)));
-        if (_mm_movemask_epi8(Bad) != 0)
-            break;
+        if (_mm_movemask_epi8(Bad) != 0) break;
         I += 16;
     }
     return I - From;
@@ -690,8 +721,12 @@ inline size_t NeutralLookAhead(const u8* S, size_t I, size_t Limit) {
 
 #else
 
-inline size_t UndecidedPairs(const u8*, size_t, size_t) { return 0; }
-inline size_t NeutralLookAhead(const u8*, size_t, size_t) { return 0; }
+inline size_t UndecidedPairs(const u8*, size_t, size_t) {
+    return 0;
+}
+inline size_t NeutralLookAhead(const u8*, size_t, size_t) {
+    return 0;
+}
 
 #endif
 
@@ -706,19 +741,17 @@ inline bool AllNeutralAscii(uint64_t X) {
 // The scan reads byte by byte through the branches below; the skips
 // (undecided pairs, ASCII, the look-ahead's neutral bytes) only pass over
 // stretches whose bytes the branches would have read with no other effect
-// than keeping the answer jcAscii or making it jcEucOrSjis, and only where the whole stretch lies within the text and (for
-// first bytes) before its last byte.
+// than keeping the answer jcAscii or making it jcEucOrSjis, and only where the whole stretch lies within the
+// text and (for first bytes) before its last byte.
 TJapaneseCode DetectCode(std::string_view Text) {
     const u8* S = Bytes(Text);
     const size_t L = Text.size();
-    if (L < 2)
-        return jcAscii;
+    if (L < 2) return jcAscii;
     auto At = [&](size_t I) -> u8 { return I < L ? S[I] : 0; };
 
     const size_t Check = std::min(BinaryCheckSize, L - 1);
     for (size_t I = 0; I < Check; ++I)
-        if (S[I] < 0x08 || S[I] == 0xFF)
-            return jcBinary;
+        if (S[I] < 0x08 || S[I] == 0xFF) return jcBinary;
 
     TJapaneseCode R = jcAscii;
     size_t I = 0;
@@ -854,11 +887,9 @@ class TWindowTries {
 public:
     template <typename TryFn>
     size_t Run(size_t I, TryFn Try) {
-        if (I < FNext)
-            return I;
+        if (I < FNext) return I;
         const size_t J = Try();
-        if (J == I)
-            FNext = I + 64;
+        if (J == I) FNext = I + 64;
         return J;
     }
 
@@ -884,16 +915,14 @@ std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRu
     return Convert<1>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             I = Tries.Run(I, [&] { return Windows(S, I, End, L, O, KanjiMode); });
-            if (I >= End)
-                break;
+            if (I >= End) break;
             if (!KanjiMode) {
                 I = RomanWindows(S, I, End, O);
                 I = CopyAsciiRun<true>(S, I, End, O);
             } else {
                 I = KanjiRun(S, I, End, O);
             }
-            if (I >= End)
-                break;
+            if (I >= End) break;
             const u8 C = S[I];
             if (C == ESC) {
                 if (I + 1 < L) {
@@ -916,17 +945,18 @@ std::string ReadJis(std::string_view Text, WindowsFn Windows, KanjiRunFn KanjiRu
 
 // No windows of both modes for JisToEuc: its kanji mode maps byte by byte
 // and its runs are left to the sixteen-byte code.
-inline size_t NoWindows(const u8*, size_t I, size_t, size_t, u8*&, bool&) { return I; }
+inline size_t NoWindows(const u8*, size_t I, size_t, size_t, u8*&, bool&) {
+    return I;
+}
 
 // Calls one of the AVX-512 windows, which are compiled apart, with copies of
 // the output pointer and the mode: were their own addresses handed out, the
 // compiler would have to assume that every byte stored through the pointer
 // may change them, and reload both after each store in the loops around.
 template <typename... Mode>
-inline size_t Avx512Windows(size_t (*Fn)(const u8*, size_t, size_t, size_t, u8*&, Mode&...), const u8* S, size_t I,
-                            size_t End, size_t L, u8*& O, Mode&... M) {
-    if (!Allowed(TJconvertPath::Avx512))
-        return I;
+inline size_t Avx512Windows(size_t (*Fn)(const u8*, size_t, size_t, size_t, u8*&, Mode&...), const u8* S,
+                            size_t I, size_t End, size_t L, u8*& O, Mode&... M) {
+    if (!Allowed(TJconvertPath::Avx512)) return I;
     u8* Out = O;
     std::tuple<Mode...> Copy(M...);
     const size_t J = std::apply([&](auto&... C) { return Fn(S, I, End, L, Out, C...); }, Copy);
@@ -946,23 +976,28 @@ inline size_t JisToSjisWindows(const u8* S, size_t I, size_t End, size_t L, u8*&
 }  // namespace
 
 std::string JisToSjis(std::string_view S) {
-    return ReadJis(S, JisToSjisWindows, [](const u8* T, size_t I, size_t End, u8*& O) { return JisKanjiWindows(T, I, End, O); }, [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
-        if (I + 1 >= L) {  // half a pair at the end: keep the byte
-            *O++ = T[I];
-            return I + 1;
-        }
-        PairJisToSjis(T[I], T[I + 1], O);
-        O += 2;
-        return I + 2;
-    });
+    return ReadJis(
+        S, JisToSjisWindows,
+        [](const u8* T, size_t I, size_t End, u8*& O) { return JisKanjiWindows(T, I, End, O); },
+        [](const u8* T, size_t L, size_t I, size_t, u8*& O) {
+            if (I + 1 >= L) {  // half a pair at the end: keep the byte
+                *O++ = T[I];
+                return I + 1;
+            }
+            PairJisToSjis(T[I], T[I + 1], O);
+            O += 2;
+            return I + 2;
+        });
 }
 
 std::string JisToEuc(std::string_view S) {
-    return ReadJis(S, NoWindows, [](const u8* T, size_t I, size_t End, u8*& O) { return JisEucWindows(T, I, End, O); }, [](const u8* T, size_t, size_t I, size_t, u8*& O) {
-        const u8 C = T[I];
-        *O++ = InRange(C, 0x21, 0x7E) ? static_cast<u8>(C + 0x80) : C;
-        return I + 1;
-    });
+    return ReadJis(
+        S, NoWindows, [](const u8* T, size_t I, size_t End, u8*& O) { return JisEucWindows(T, I, End, O); },
+        [](const u8* T, size_t, size_t I, size_t, u8*& O) {
+            const u8 C = T[I];
+            *O++ = InRange(C, 0x21, 0x7E) ? static_cast<u8>(C + 0x80) : C;
+            return I + 1;
+        });
 }
 
 std::string EucToSjis(std::string_view Text) {
@@ -1041,13 +1076,11 @@ std::string WriteJis(std::string_view Text, WindowsFn Windows, HighFn High) {
     return Convert<5>(Text, [&](const u8* S, size_t L, size_t I, size_t End, u8*& O) {
         while (I < End) {
             I = Tries.Run(I, [&] { return Windows(S, I, End, L, O, Kanji); });
-            if (I >= End)
-                break;
+            if (I >= End) break;
             if (!Kanji) {
                 I = AsciiWindows(S, I, End, O);
                 I = CopyAsciiRun<false>(S, I, End, O);
-                if (I >= End)
-                    break;
+                if (I >= End) break;
             }
             const u8 C = S[I];
             if (C < 0x80) {
@@ -1086,8 +1119,7 @@ std::string EucToJis(std::string_view S) {
 
 std::string SjisToJis(std::string_view S) {
     return WriteJis(S, SjisToJisWindows, [](const u8* T, size_t L, size_t I, size_t End, u8*& O) {
-        if (const size_t J = SjisKanjiWindows(T, I, End, L, O); J != I)
-            return J;
+        if (const size_t J = SjisKanjiWindows(T, I, End, L, O); J != I) return J;
         if (IsSjisKana(T[I])) {
             I = SjisKanaAt(T, L, I, O);
             O += 2;
@@ -1105,27 +1137,24 @@ std::string SjisToJis(std::string_view S) {
 
 std::string ConvertCode(std::string_view S, TJapaneseCode Target) {
     const TJapaneseCode D = DetectCode(S);
-    if (D <= jcBinary || D == Target || D == jcEucOrSjis)
-        return std::string(S);
+    if (D <= jcBinary || D == Target || D == jcEucOrSjis) return std::string(S);
     const bool Jis = D == jcJis || D == jcJisOld;
     switch (Target) {
-    case jcJis:
-        return Jis ? std::string(S) : D == jcEuc ? EucToJis(S) : SjisToJis(S);
-    case jcEuc:
-        return Jis ? JisToEuc(S) : SjisToEuc(S);
-    case jcSjis:
-        return Jis ? JisToSjis(S) : EucToSjis(S);
-    default:
-        return std::string(S);
+        case jcJis:
+            return Jis ? std::string(S) : D == jcEuc ? EucToJis(S) : SjisToJis(S);
+        case jcEuc:
+            return Jis ? JisToEuc(S) : SjisToEuc(S);
+        case jcSjis:
+            return Jis ? JisToSjis(S) : EucToSjis(S);
+        default:
+            return std::string(S);
     }
 }
 
 TJconvertPath JconvertWidestPath() {
-    if (jconvert_avx512::Avx512Usable())
-        return TJconvertPath::Avx512;
+    if (jconvert_avx512::Avx512Usable()) return TJconvertPath::Avx512;
 #if defined(JCONVERT_SHUFFLE)
-    if (__builtin_cpu_supports("ssse3"))
-        return TJconvertPath::Ssse3;
+    if (__builtin_cpu_supports("ssse3")) return TJconvertPath::Ssse3;
 #endif
 #if defined(__SSE2__)
     return TJconvertPath::Sse2;

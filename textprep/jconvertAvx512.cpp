@@ -31,24 +31,37 @@ constexpr u64 kEven = 0x5555555555555555ull;
 constexpr u64 kOdd = 0xAAAAAAAAAAAAAAAAull;
 constexpr u8 ESC = 0x1B;
 
-JCONVERT_AVX512 inline m512 Splat(int V) { return _mm512_set1_epi8(static_cast<char>(V)); }
-JCONVERT_AVX512 inline m512 Load(const u8* P) { return _mm512_loadu_si512(P); }
-JCONVERT_AVX512 inline void Store(u8* P, m512 V) { _mm512_storeu_si512(P, V); }
+JCONVERT_AVX512 inline m512 Splat(int V) {
+    return _mm512_set1_epi8(static_cast<char>(V));
+}
+JCONVERT_AVX512 inline m512 Load(const u8* P) {
+    return _mm512_loadu_si512(P);
+}
+JCONVERT_AVX512 inline void Store(u8* P, m512 V) {
+    _mm512_storeu_si512(P, V);
+}
 
 // Bytes of V within [Lo, Hi], unsigned.
 JCONVERT_AVX512 inline u64 Within(m512 V, u8 Lo, u8 Hi) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(V, Splat(Lo)), Splat(static_cast<u8>(Hi - Lo)));
 }
-JCONVERT_AVX512 inline u64 Below(m512 V, u8 K) { return _mm512_cmplt_epu8_mask(V, Splat(K)); }
-JCONVERT_AVX512 inline u64 Equal(m512 V, u8 K) { return _mm512_cmpeq_epi8_mask(V, Splat(K)); }
+JCONVERT_AVX512 inline u64 Below(m512 V, u8 K) {
+    return _mm512_cmplt_epu8_mask(V, Splat(K));
+}
+JCONVERT_AVX512 inline u64 Equal(m512 V, u8 K) {
+    return _mm512_cmpeq_epi8_mask(V, Splat(K));
+}
 
 // Each byte of the whole window shifted up by one place, Before in byte 0.
 JCONVERT_AVX512 inline m512 ShiftInByte(m512 V, u8 Before) {
-    const m512 Up = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_sub_epi8(
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
-                        40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
-                        17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-        Splat(1)), V);
+    const m512 Up = _mm512_maskz_permutexvar_epi8(
+        ~0ull,
+        _mm512_sub_epi8(_mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
+                                        46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30,
+                                        29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                        12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                        Splat(1)),
+        V);
     return _mm512_mask_blend_epi8(1, Up, Splat(Before));
 }
 
@@ -118,15 +131,18 @@ JCONVERT_AVX512 inline void StoreWithout(m512 T, u64 Drop, u8*& O) {
 
 // (The masked forms of these shuffles keep GCC from warning about the
 // unmasked forms' undefined start value.)
-JCONVERT_AVX512 inline m512 UpperHalf(m512 T) { return _mm512_maskz_shuffle_i64x2(0xFF, T, T, 0xEE); }
+JCONVERT_AVX512 inline m512 UpperHalf(m512 T) {
+    return _mm512_maskz_shuffle_i64x2(0xFF, T, T, 0xEE);
+}
 
 }  // namespace
 
 bool Avx512Usable() {
     static const bool Usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-                               __builtin_cpu_supports("avx512bitalg") &&
-                               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+                               __builtin_cpu_supports("avx512vbmi") &&
+                               __builtin_cpu_supports("avx512vbmi2") &&
+                               __builtin_cpu_supports("avx512bitalg") && __builtin_cpu_supports("bmi2") &&
+                               __builtin_cpu_supports("pclmul");
     return Usable;
 }
 
@@ -142,8 +158,8 @@ JCONVERT_AVX512 size_t SjisToEuc(const u8* S, size_t I, size_t End, size_t L, u8
         const u64 Lead = PairLeads(_mm512_movepi8_mask(V) & ~Kana, Carry);
         const u64 Trail = (Lead << 1) | In;
         Kana &= ~Trail;
-        const m512 Pair = _mm512_or_si512(_mm512_mask_blend_epi8(Lead, SjisSecondToJis(V, K), SjisFirstToJis(V, N, K)),
-                                          Splat(0x80));
+        const m512 Pair = _mm512_or_si512(
+            _mm512_mask_blend_epi8(Lead, SjisSecondToJis(V, K), SjisFirstToJis(V, N, K)), Splat(0x80));
         const m512 T = _mm512_mask_blend_epi8(Lead | Trail, V, Pair);
         if (Kana == 0) {
             Store(O, T);
@@ -205,35 +221,33 @@ JCONVERT_AVX512 inline u64 JisModes(u64 ToKanji, u64 ToRoman, bool Kanji) {
     const u64 Setters = ToKanji | ToRoman;
     const u64 Kinds = _pext_u64(ToKanji, Setters);
     const u64 Changes = _pdep_u64(Kinds ^ ((Kinds << 1) | (Kanji ? 1 : 0)), Setters);
-    const __m128i X = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(Changes)),
-                                           _mm_set1_epi64x(-1), 0x00);
+    const __m128i X =
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(Changes)), _mm_set1_epi64x(-1), 0x00);
     const u64 Running = static_cast<u64>(_mm_cvtsi128_si64(X));
     return Kanji ? ~Running : Running;
 }
 
 JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8*& Out, bool& Kanji) {
-    u8* O = Out;  // a local pointer: stores through it cannot change it
-    u64 Carry = 0;    // byte 0 is the second byte of a pair
-    u64 DropIn = 0;   // bytes 0 and 1 end an escape begun before
+    u8* O = Out;     // a local pointer: stores through it cannot change it
+    u64 Carry = 0;   // byte 0 is the second byte of a pair
+    u64 DropIn = 0;  // bytes 0 and 1 end an escape begun before
     bool Mode = Kanji;
     while (I + 64 <= End && I + 66 <= L) {
         const m512 V = Load(S + I);
         const m512 N = Load(S + I + 1);
         const u64 Esc = Equal(V, ESC);
         // An ESC inside an escape sequence is no escape: left to the steps.
-        if (Esc & ((Esc << 1) | (Esc << 2) | DropIn))
-            break;
+        if (Esc & ((Esc << 1) | (Esc << 2) | DropIn)) break;
         const u64 Modes = JisModes(Esc & Equal(N, 0x24), Esc & Equal(N, 0x28), Mode);
         const u64 Drop = Esc | (Esc << 1) | (Esc << 2) | DropIn;
         u64 NextCarry = Carry;
         const u64 Lead = PairLeads(Modes & ~Drop, NextCarry);
         const u64 Trail = (Lead << 1) | Carry;
         // An ESC where a pair wants its second byte is that second byte.
-        if (Trail & Esc)
-            break;
+        if (Trail & Esc) break;
         const m512 P = I > 0 ? Load(S + I - 1) : ShiftInByte(V, 0);
-        const m512 T = _mm512_mask_blend_epi8(
-            Lead, _mm512_mask_blend_epi8(Trail, V, JisSecondToSjis(P, V)), JisFirstToSjis(V));
+        const m512 T = _mm512_mask_blend_epi8(Lead, _mm512_mask_blend_epi8(Trail, V, JisSecondToSjis(P, V)),
+                                              JisFirstToSjis(V));
         StoreWithout(T, Drop, O);
         Carry = NextCarry;
         DropIn = ((Esc >> 62) | (Esc >> 63)) & 3;
@@ -270,8 +284,7 @@ JCONVERT_AVX512 size_t JisToSjis(const u8* S, size_t I, size_t End, size_t L, u8
 
 constexpr u64 FourPlaces(unsigned Place) {
     u64 M = 0;
-    for (unsigned J = 0; J < 16; ++J)
-        M |= u64(1) << (4 * J + Place);
+    for (unsigned J = 0; J < 16; ++J) M |= u64(1) << (4 * J + Place);
     return M;
 }
 constexpr u64 kPlace0 = FourPlaces(0), kPlace1 = FourPlaces(1), kPlace2 = FourPlaces(2);
@@ -281,8 +294,7 @@ struct TInterleave {
     alignas(64) u8 Index[64] = {};
     constexpr TInterleave() {
         for (unsigned J = 0; J < 16; ++J)
-            for (unsigned K = 0; K < 4; ++K)
-                Index[4 * J + K] = static_cast<u8>(16 * K + J);
+            for (unsigned K = 0; K < 4; ++K) Index[4 * J + K] = static_cast<u8>(16 * K + J);
     }
 };
 constexpr TInterleave kInterleave;
@@ -355,7 +367,9 @@ struct TSjisJisConsts {
     m512 Esc, Paren, Dollar, J, B, KanaFirst, KanaSecond, WithVoiced, Interleave;
 };
 
-JCONVERT_AVX512 inline void HideOne(m512& V) { asm("" : "+v"(V)); }
+JCONVERT_AVX512 inline void HideOne(m512& V) {
+    asm("" : "+v"(V));
+}
 template <typename... TVectors>
 JCONVERT_AVX512 inline void Hide(TVectors&... V) {
     (HideOne(V), ...);
@@ -378,9 +392,9 @@ JCONVERT_AVX512 inline TSjisJisConsts SjisJisConsts(const TKanaVectors& Kv) {
                      Load(Kv.Second),
                      Load(Kv.WithVoiced),
                      _mm512_load_si512(kInterleave.Index)};
-    Hide(C.Pair.A0, C.Pair.B0, C.Pair.S70, C.Pair.S9F, C.Pair.One, C.Pair.S1F, C.Pair.S7E, C.A1, C.KanaSpan, C.DE,
-         C.DF, C.TakesVoiced, C.TakesSemiVoiced, C.Esc, C.Paren, C.Dollar, C.J, C.B, C.KanaFirst, C.KanaSecond,
-         C.WithVoiced, C.Interleave);
+    Hide(C.Pair.A0, C.Pair.B0, C.Pair.S70, C.Pair.S9F, C.Pair.One, C.Pair.S1F, C.Pair.S7E, C.A1, C.KanaSpan,
+         C.DE, C.DF, C.TakesVoiced, C.TakesSemiVoiced, C.Esc, C.Paren, C.Dollar, C.J, C.B, C.KanaFirst,
+         C.KanaSecond, C.WithVoiced, C.Interleave);
     return C;
 }
 
@@ -467,9 +481,10 @@ JCONVERT_AVX512 __attribute__((always_inline)) inline TSjisJisState SjisJisWindo
     const m512 Low23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0x44);
     const m512 High01 = _mm512_maskz_shuffle_i64x2(0xFF, Own, P1, 0xEE);
     const m512 High23 = _mm512_maskz_shuffle_i64x2(0xFF, P2, P3, 0xEE);
-    const m512 Quarter[4] = {
-        _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0xDD),
-        _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0x88), _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0xDD)};
+    const m512 Quarter[4] = {_mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0x88),
+                             _mm512_maskz_shuffle_i64x2(0xFF, Low01, Low23, 0xDD),
+                             _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0x88),
+                             _mm512_maskz_shuffle_i64x2(0xFF, High01, High23, 0xDD)};
     u8* O = St.O;
 #pragma GCC unroll 4
     for (unsigned Q = 0; Q < 4; ++Q) {
@@ -477,7 +492,8 @@ JCONVERT_AVX512 __attribute__((always_inline)) inline TSjisJisState SjisJisWindo
         const u64 Used = Kana ? kPlace0 | _pdep_u64((Alone | Escape) >> (16 * Q), kPlace1) |
                                     _pdep_u64(Escape >> (16 * Q), kPlace2) * 3
                               : kPlace0 | _pdep_u64(Escape >> (16 * Q), kPlace1) * 7;
-        Store(O, _mm512_maskz_compress_epi8(Used, _mm512_maskz_permutexvar_epi8(~0ull, C.Interleave, Quarter[Q])));
+        Store(O, _mm512_maskz_compress_epi8(Used,
+                                            _mm512_maskz_permutexvar_epi8(~0ull, C.Interleave, Quarter[Q])));
         O += _mm_popcnt_u64(Used);
     }
     St.O = O;
@@ -488,8 +504,7 @@ JCONVERT_AVX512 __attribute__((always_inline)) inline TSjisJisState SjisJisWindo
 }
 
 JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8*& Out, bool& Kanji) {
-    if (!(I + 64 <= End && I + 65 <= L))
-        return I;
+    if (!(I + 64 <= End && I + 65 <= L)) return I;
     TSjisJisState St{Out, true, 0, 0, Kanji ? u64(1) : u64(0)};
     if (const bool First = S[I] >= 0x80; First != Kanji) {
         PutEscape(St.O, First);
@@ -503,19 +518,16 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
     for (;;) {
         const bool More = I + 64 <= Last;
         TSjisJisBytes Next;
-        if (More)
-            Next = SjisJisBytes<false>(S, I + 64, C);
+        if (More) Next = SjisJisBytes<false>(S, I + 64, C);
         TSjisJisPairs Pr{0, 0, St.Carry, 0};
         Pr.Lead = PairLeads(B.High & ~B.KanaByte, Pr.NextCarry);
         Pr.Trail = (Pr.Lead << 1) | St.Carry;
         Pr.KanaAt = B.KanaByte & ~Pr.Trail & ~St.CarryMark;
         const bool Kana = (Pr.KanaAt | St.CarryMark) != 0;
         St = Kana ? SjisJisWindow<true>(B, Pr, C, St) : SjisJisWindow<false>(B, Pr, C, St);
-        if (!St.Placed)
-            break;
+        if (!St.Placed) break;
         I += 64;
-        if (!More)
-            break;
+        if (!More) break;
         B = Next;
     }
     u8* O = St.O;
@@ -539,11 +551,21 @@ JCONVERT_AVX512 size_t SjisToJis(const u8* S, size_t I, size_t End, size_t L, u8
 #else  // no AVX-512 code in this build
 
 namespace jconvert_avx512 {
-bool Avx512Usable() { return false; }
-size_t SjisToEuc(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) { return I; }
-size_t EucToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) { return I; }
-size_t JisToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) { return I; }
-size_t SjisToJis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) { return I; }
+bool Avx512Usable() {
+    return false;
+}
+size_t SjisToEuc(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) {
+    return I;
+}
+size_t EucToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&) {
+    return I;
+}
+size_t JisToSjis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) {
+    return I;
+}
+size_t SjisToJis(const uint8_t*, size_t I, size_t, size_t, uint8_t*&, bool&) {
+    return I;
+}
 }  // namespace jconvert_avx512
 
 #endif

@@ -1,4 +1,6 @@
 // Program entry of Tarnwell, the clipboard tray tool.
 #include "tray/TarnwellRun.h"
 
-int main(int argc, char** argv) { return Tarnwell::RunTarnwell(argc, argv); }
+int main(int argc, char** argv) {
+    return Tarnwell::RunTarnwell(argc, argv);
+}

@@ -19,7 +19,8 @@ namespace {
 
 // "PalmDesktopが正しくインストールされていません！"
 constexpr char kMsgNoPalmDesktop[] =
-    "PalmDesktop\x82\xaa\x90\xb3\x82\xb5\x82\xad\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb3\x82\xea"
+    "PalmDesktop\x82\xaa\x90\xb3\x82\xb5\x82\xad\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb3\x82"
+    "\xea"
     "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x49";
 constexpr char kTitle[] = "Tarnwell";
 
@@ -58,8 +59,10 @@ class TEndSessionGuard {
 public:
     TEndSessionGuard() {
         SetEndSessionHandler([] {
-            if (FormTarnwellMain) FormTarnwellMain->Close();
-            else Application->Terminate();
+            if (FormTarnwellMain)
+                FormTarnwellMain->Close();
+            else
+                Application->Terminate();
         });
     }
     ~TEndSessionGuard() { SetEndSessionHandler(nullptr); }

@@ -44,9 +44,13 @@ TStringList& TrayIconList() {
 // messages without a second thread, and nothing can outlive the
 // application.
 
-uint32_t TSingleClick::DelayMs() { return GetDoubleClickTime() + 50; }
+uint32_t TSingleClick::DelayMs() {
+    return GetDoubleClickTime() + 50;
+}
 
-void TSingleClick::Start(std::function<void()> Done) { RunAfter(DelayMs(), std::move(Done)); }
+void TSingleClick::Start(std::function<void()> Done) {
+    RunAfter(DelayMs(), std::move(Done));
+}
 
 // --- TCallbackWindow ---------------------------------------------------
 
@@ -71,8 +75,10 @@ void TCallbackWindow::WMTrayNotify(TMessage& Message) {
             if (Icon->OnMouseMove) Icon->OnMouseMove(Icon, 0, P.X, P.Y);
             break;
         case WM_LBUTTONDOWN:
-            if (Icon->FLBPopupMenu && Icon->FAutoPopup) Icon->PopupAt(Icon->FLBPopupMenu, P.X, P.Y);
-            else if (Icon->OnMouseDown) Icon->OnMouseDown(Icon, mbLeft, ssLeft, P.X, P.Y);
+            if (Icon->FLBPopupMenu && Icon->FAutoPopup)
+                Icon->PopupAt(Icon->FLBPopupMenu, P.X, P.Y);
+            else if (Icon->OnMouseDown)
+                Icon->OnMouseDown(Icon, mbLeft, ssLeft, P.X, P.Y);
             break;
         case WM_LBUTTONUP:
             if (Icon->OnMouseUp) {
@@ -101,8 +107,10 @@ void TCallbackWindow::WMTrayNotify(TMessage& Message) {
             if (Icon->OnDblClick) Icon->OnDblClick(Icon);
             break;
         case WM_RBUTTONDOWN:
-            if (Icon->FRBPopupMenu && Icon->FAutoPopup) Icon->PopupAt(Icon->FRBPopupMenu, P.X, P.Y);
-            else if (Icon->OnMouseDown) Icon->OnMouseDown(Icon, mbRight, ssRight, P.X, P.Y);
+            if (Icon->FRBPopupMenu && Icon->FAutoPopup)
+                Icon->PopupAt(Icon->FRBPopupMenu, P.X, P.Y);
+            else if (Icon->OnMouseDown)
+                Icon->OnMouseDown(Icon, mbRight, ssRight, P.X, P.Y);
             break;
         case WM_RBUTTONUP:
             if (Icon->OnMouseUp) Icon->OnMouseUp(Icon, mbRight, ssRight, P.X, P.Y);
@@ -187,8 +195,10 @@ void TTrayIcon::SetEnabled(bool V) {
 
 void TTrayIcon::SetIcon(const TIcon* V) {
     if (V == FIcon.get()) return;
-    if (V) FIcon->Assign(V);
-    else FIcon->ReleaseHandle();
+    if (V)
+        FIcon->Assign(V);
+    else
+        FIcon->ReleaseHandle();
 }
 
 void TTrayIcon::WatchMenu(TPopupMenu* Old, TPopupMenu* Menu) {
@@ -222,8 +232,10 @@ void TTrayIcon::SetVisible(bool V) {
     if (V == FVisible) return;
     FVisible = V && ShownIconHandle() != nullptr;
     if (FLoading) return;
-    if (FVisible) UpdateNotifyIcon(0);
-    else if (FAdded) UpdateNotifyIcon(2);
+    if (FVisible)
+        UpdateNotifyIcon(0);
+    else if (FAdded)
+        UpdateNotifyIcon(2);
 }
 
 void TTrayIcon::RefreshTrayEntry() {

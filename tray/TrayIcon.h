@@ -52,7 +52,8 @@ constexpr size_t kMaxTipBytes = 62;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // Mouse button bits of a shift state, beside ssShift/ssAlt/ssCtrl.
 enum : int { ssLeft = 8, ssRight = 16, ssMiddle = 32 };
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 enum TOperation { opInsert, opRemove };

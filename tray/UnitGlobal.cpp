@@ -9,7 +9,9 @@ bool CompressDoc = false;
 bool IncludeBinary = false;
 std::string HotKeyText;
 
-TDocOptions DocOptions() { return TDocOptions{CompressDoc, IncludeBinary}; }
+TDocOptions DocOptions() {
+    return TDocOptions{CompressDoc, IncludeBinary};
+}
 
 void ResetGlobals() {
     UserData = nullptr;

@@ -55,8 +55,9 @@ TFormTarnwellMain::TFormTarnwellMain(TComponent* Owner)
     MenuInstDir.SetCaption("\xb2\xdd\xbd\xc4\xb0\xd9\xc3\xde\xa8\xda\xb8\xc4\xd8\x82\xf0\x8a\x4a\x82\xad");
     N1.SetCaption("-");
     MenuPref.SetCaption("\x90\xdd\x92\xe8...");  // "設定..."
-    MenuExit.SetCaption("\x8f\x49\x97\xb9");       // "終了"
-    for (TMenuItem* Item : {&MenuView, &MenuInstDir, &N1, &MenuPref, &MenuExit}) PopupMenuMain.Items.Add(*Item);
+    MenuExit.SetCaption("\x8f\x49\x97\xb9");     // "終了"
+    for (TMenuItem* Item : {&MenuView, &MenuInstDir, &N1, &MenuPref, &MenuExit})
+        PopupMenuMain.Items.Add(*Item);
     MenuView.OnClick = [this](TObject* S) { MenuViewClick(S); };
     MenuInstDir.OnClick = [this](TObject* S) { MenuInstDirClick(S); };
     MenuPref.OnClick = [this](TObject* S) { MenuPrefClick(S); };
@@ -201,7 +202,9 @@ void TFormTarnwellMain::RegisterDocHotKey(TShortCut ShortCut) {
     if (Key != 0) RegisterHotKey(Handle(), DocHotKeyID, Modifiers, Key);
 }
 
-std::string TFormTarnwellMain::GetDesktopCorePath() { return TUserData::GetRegCorePath(); }
+std::string TFormTarnwellMain::GetDesktopCorePath() {
+    return TUserData::GetRegCorePath();
+}
 
 void TFormTarnwellMain::WMHotKey(TMessage& Message) {
     if (Message.WParam == static_cast<uintptr_t>(DocHotKeyID)) TrayIconMainDblClick(this);
@@ -221,8 +224,10 @@ void TFormTarnwellMain::MenuViewClick(TObject*) {
 
 void TFormTarnwellMain::MenuPrefClick(TObject*) {
     if (!FormPref || FormPref->ShowModal() != mrOk) return;
-    if (!HotKeyText.empty()) RegisterDocHotKey(TextToShortCut(HotKeyText));
-    else UnregisterHotKey(Handle(), DocHotKeyID);
+    if (!HotKeyText.empty())
+        RegisterDocHotKey(TextToShortCut(HotKeyText));
+    else
+        UnregisterHotKey(Handle(), DocHotKeyID);
 }
 
 void TFormTarnwellMain::MenuInstDirClick(TObject*) {
@@ -246,6 +251,8 @@ void TFormTarnwellMain::TrayIconMainClick(TObject*) {
     BringApplicationToFront();
 }
 
-void TFormTarnwellMain::MenuExitClick(TObject*) { Close(); }
+void TFormTarnwellMain::MenuExitClick(TObject*) {
+    Close();
+}
 
 }  // namespace Tarnwell

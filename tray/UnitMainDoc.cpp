@@ -22,10 +22,14 @@ namespace {
 // The name of scheme 1 after the time stamp.
 constexpr char kSchemeOneTail[] = "Tarnwell";
 
-bool IsTrailByte(uint8_t B) { return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC); }
+bool IsTrailByte(uint8_t B) {
+    return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC);
+}
 
 // Anything at the name, a folder included, counts as taken.
-bool PathTaken(const std::string& Path) { return FileExists(Path) || DirectoryExists(Path); }
+bool PathTaken(const std::string& Path) {
+    return FileExists(Path) || DirectoryExists(Path);
+}
 
 // The index of the first user list item equal to Name byte for byte, or -1.
 int FindInstallUser(const std::string& Name) {
@@ -66,7 +70,8 @@ std::string DocFileBaseName(const std::string& DocName) {
     return Out;
 }
 
-std::string UniqueDocName(const std::string& Name, const std::function<bool(const std::string& BaseName)>& Taken) {
+std::string UniqueDocName(const std::string& Name,
+                          const std::function<bool(const std::string& BaseName)>& Taken) {
     if (!Taken(DocFileBaseName(Name))) return Name;
     for (int n = 1; n <= kMaxDocNameSuffix; ++n) {
         const std::string Candidate = Name + "(" + std::to_string(n) + ")";

@@ -28,11 +28,13 @@ extern std::function<TDateTime()> DocClock;
 
 // "ｸﾘｯﾌﾟボードにﾃｷｽﾄが含まれていません！"
 inline constexpr char kMsgNoClipText[] =
-    "\xB8\xD8\xAF\xCC\xDF\x83{\x81[\x83h\x82\xC9\xC3\xB7\xBD\xC4\x82\xAA\x8A\xDC\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82"
+    "\xB8\xD8\xAF\xCC\xDF\x83{\x81["
+    "\x83h\x82\xC9\xC3\xB7\xBD\xC4\x82\xAA\x8A\xDC\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82"
     "\xDC\x82\xB9\x82\xF1\x81I";
 // "ｲﾝｽﾄｰﾙするﾕｰｻﾞが指定されていません！"
 inline constexpr char kMsgNoUser[] =
-    "\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB7\x82\xE9\xD5\xB0\xBB\xDE\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2"
+    "\xB2\xDD\xBD\xC4\xB0\xD9\x82\xB7\x82\xE9\xD5\xB0\xBB\xDE\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xC4"
+    "\x82\xA2"
     "\x82\xDC\x82\xB9\x82\xF1\x81I";
 // "ｲﾝｽﾄｰﾙ準備が出来ました！"
 inline constexpr char kMsgInstallReady[] =
@@ -61,7 +63,8 @@ std::string DocFileBaseName(const std::string& DocName);
 // for the first n from 1 for which it is false. Raises Exception when no
 // n up to kMaxDocNameSuffix is free.
 inline constexpr int kMaxDocNameSuffix = 9999;
-std::string UniqueDocName(const std::string& Name, const std::function<bool(const std::string& BaseName)>& Taken);
+std::string UniqueDocName(const std::string& Name,
+                          const std::function<bool(const std::string& BaseName)>& Taken);
 
 // The clipboard text as the writer gets it: cut at its first NUL byte,
 // split at CR LF, lone CR and lone LF, every line followed by CR LF.

@@ -19,12 +19,23 @@ TFormPref::~TFormPref() {
 
 TFormPref::TFormPref(TComponent* Owner)
     : TForm(Owner),
-      ButtonOK(this), ButtonCancel(this), GroupBoxInst(this), Label1(this), AutoInstallComboBox(this),
-      RadioGroupDBName(this), RadioButtonNameType1(this), RadioButtonNameType2(this), RadioButtonNameType3(this),
-      GroupBoxOptions(this), CheckBoxCompress(this), CheckBoxBinary(this), LabelHotKey(this), HotKeyPref(this) {
+      ButtonOK(this),
+      ButtonCancel(this),
+      GroupBoxInst(this),
+      Label1(this),
+      AutoInstallComboBox(this),
+      RadioGroupDBName(this),
+      RadioButtonNameType1(this),
+      RadioButtonNameType2(this),
+      RadioButtonNameType3(this),
+      GroupBoxOptions(this),
+      CheckBoxCompress(this),
+      CheckBoxBinary(this),
+      LabelHotKey(this),
+      HotKeyPref(this) {
     SetName("FormPref");
     SetCaption("Tarnwell \x90\xDD\x92\xE8");  // Tarnwell 設定
-    SetFont(DefaultFormFont());                // ＭＳ Ｐゴシック, 12 pixels, Shift-JIS
+    SetFont(DefaultFormFont());               // ＭＳ Ｐゴシック, 12 pixels, Shift-JIS
     SetBorderStyle(bsDialog);
     SetFormStyle(*this, fsStayOnTop);  // after the border, which rebuilds the window's flags
     Position = poScreenCenter;
@@ -55,9 +66,11 @@ TFormPref::TFormPref(TComponent* Owner)
     const TRadioDef Radios[] = {
         {RadioButtonNameType1, "RadioButtonNameType1",
          "20000226235959Tarnwell \x8C`\x8E\xAE"},  // 20000226235959Tarnwell 形式
-        {RadioButtonNameType2, "RadioButtonNameType2", "20000226235959 \x8C`\x8E\xAE"},  // 20000226235959 形式
+        {RadioButtonNameType2, "RadioButtonNameType2",
+         "20000226235959 \x8C`\x8E\xAE"},               // 20000226235959 形式
         {RadioButtonNameType3, "RadioButtonNameType3",  // 作成するときにﾃﾞｰﾀﾍﾞｰｽ名を尋ねる
-         "\x8D\xEC\x90\xAC\x82\xB7\x82\xE9\x82\xC6\x82\xAB\x82\xC9\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x96\xBC\x82\xF0"
+         "\x8D\xEC\x90\xAC\x82\xB7\x82\xE9\x82\xC6\x82\xAB\x82\xC9\xC3\xDE\xB0\xC0\xCD\xDE\xB0\xBD\x96\xBC"
+         "\x82\xF0"
          "\x90q\x82\xCB\x82\xE9"},
     };
     int Top = 92;
@@ -74,11 +87,13 @@ TFormPref::TFormPref(TComponent* Owner)
     GroupBoxOptions.SetBounds(8, 172, 243, 108);
     CheckBoxCompress.SetName("CheckBoxCompress");
     CheckBoxCompress.SetParent(&GroupBoxOptions);
-    CheckBoxCompress.SetCaption("\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&C)");  // ﾃｷｽﾄを圧縮する(&C)
+    CheckBoxCompress.SetCaption(
+        "\xC3\xB7\xBD\xC4\x82\xF0\x88\xB3\x8Fk\x82\xB7\x82\xE9(&C)");  // ﾃｷｽﾄを圧縮する(&C)
     CheckBoxCompress.SetBounds(12, 20, 220, 17);
     CheckBoxBinary.SetName("CheckBoxBinary");
     CheckBoxBinary.SetParent(&GroupBoxOptions);
-    CheckBoxBinary.SetCaption("\xCA\xDE\xB2\xC5\xD8\x82\xF0\x8A\xDC\x82\xDF\x82\xE9(&B)");  // ﾊﾞｲﾅﾘを含める(&B)
+    CheckBoxBinary.SetCaption(
+        "\xCA\xDE\xB2\xC5\xD8\x82\xF0\x8A\xDC\x82\xDF\x82\xE9(&B)");  // ﾊﾞｲﾅﾘを含める(&B)
     CheckBoxBinary.SetBounds(12, 42, 220, 17);
     LabelHotKey.SetName("LabelHotKey");
     LabelHotKey.SetParent(&GroupBoxOptions);
@@ -125,10 +140,17 @@ void TFormPref::FormCreate(TObject*) {
 void TFormPref::FormShow(TObject*) {
     SelectUser();
     switch (DBNameType) {
-    case 1: RadioButtonNameType1.SetChecked(true); break;
-    case 2: RadioButtonNameType2.SetChecked(true); break;
-    case 3: RadioButtonNameType3.SetChecked(true); break;
-    default: break;  // the button turned on last stays on
+        case 1:
+            RadioButtonNameType1.SetChecked(true);
+            break;
+        case 2:
+            RadioButtonNameType2.SetChecked(true);
+            break;
+        case 3:
+            RadioButtonNameType3.SetChecked(true);
+            break;
+        default:
+            break;  // the button turned on last stays on
     }
     CheckBoxCompress.SetChecked(CompressDoc);
     CheckBoxBinary.SetChecked(IncludeBinary);
@@ -165,6 +187,8 @@ void TFormPref::ButtonOKClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormPref::ButtonCancelClick(TObject*) { SetModalResult(mrCancel); }
+void TFormPref::ButtonCancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 }  // namespace Tarnwell

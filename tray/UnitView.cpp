@@ -22,12 +22,18 @@ using V = TFormView;
 // One tool button of the design; Picture -1 is a separator.
 constexpr TToolButtonDef<TFormView> kToolButtons[] = {
     {&V::ToolButton1, "ToolButton1", -1, "", nullptr},
-    {&V::ToolButtonUndo, "ToolButtonUndo", 2, "\x93\xE0\x97" "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7",  // 内容を元に戻す
+    {&V::ToolButtonUndo, "ToolButtonUndo", 2,
+     "\x93\xE0\x97"
+     "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7",  // 内容を元に戻す
      &V::ToolButtonUndoClick},
     {&V::ToolButton2, "ToolButton2", -1, "", nullptr},
-    {&V::ToolButtonCut, "ToolButtonCut", 3, "\x83J\x83" "b\x83g", &V::ToolButtonCutClick},          // カット
-    {&V::ToolButtonCopy, "ToolButtonCopy", 4, "\x83R\x83s\x81[", &V::ToolButtonCopyClick},          // コピー
-    {&V::ToolButtonPaste, "ToolButtonPaste", 5, "\x83y\x81[\x83X\x83g", &V::ToolButtonPasteClick},  // ペースト
+    {&V::ToolButtonCut, "ToolButtonCut", 3,
+     "\x83J\x83"
+     "b\x83g",
+     &V::ToolButtonCutClick},                                                               // カット
+    {&V::ToolButtonCopy, "ToolButtonCopy", 4, "\x83R\x83s\x81[", &V::ToolButtonCopyClick},  // コピー
+    {&V::ToolButtonPaste, "ToolButtonPaste", 5, "\x83y\x81[\x83X\x83g",
+     &V::ToolButtonPasteClick},  // ペースト
 };
 
 // One item of the context menu; a caption of "-" is a separator.
@@ -39,10 +45,11 @@ struct TItemDef {
 };
 
 constexpr TItemDef kPopupItems[] = {
-    {&V::PopupUndo, "PopupUndo", "\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&U)", &V::ToolButtonUndoClick},  // 元に戻す(&U)
+    {&V::PopupUndo, "PopupUndo", "\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(&U)",
+     &V::ToolButtonUndoClick},  // 元に戻す(&U)
     {&V::N1, "N1", "-", nullptr},
-    {&V::PopupCut, "PopupCut", "\xB6\xAF\xC4(&T)", &V::ToolButtonCutClick},            // ｶｯﾄ(&T)
-    {&V::PopupCopy, "PopupCopy", "\xBA\xCB\xDF\xB0(&C)", &V::ToolButtonCopyClick},     // ｺﾋﾟｰ(&C)
+    {&V::PopupCut, "PopupCut", "\xB6\xAF\xC4(&T)", &V::ToolButtonCutClick},                // ｶｯﾄ(&T)
+    {&V::PopupCopy, "PopupCopy", "\xBA\xCB\xDF\xB0(&C)", &V::ToolButtonCopyClick},         // ｺﾋﾟｰ(&C)
     {&V::PopupPaste, "PopupPaste", "\xCD\xDF\xB0\xBD\xC4(&P)", &V::ToolButtonPasteClick},  // ﾍﾟｰｽﾄ(&P)
 };
 
@@ -64,14 +71,30 @@ std::string BlankPicture() {
 
 TFormView::TFormView(TComponent* Owner)
     : TForm(Owner),
-      ToolBarMain(this), ToolButton1(this), ToolButtonUndo(this), ToolButton2(this), ToolButtonCut(this),
-      ToolButtonCopy(this), ToolButtonPaste(this),
+      ToolBarMain(this),
+      ToolButton1(this),
+      ToolButtonUndo(this),
+      ToolButton2(this),
+      ToolButtonCut(this),
+      ToolButtonCopy(this),
+      ToolButtonPaste(this),
       RichEditView(this),
-      PanelBottom(this), ButtonCopy(this), ButtonDoc(this), ButtonClose(this),
+      PanelBottom(this),
+      ButtonCopy(this),
+      ButtonDoc(this),
+      ButtonClose(this),
       ImageList1(this),
-      PopupMenuEdit(this), PopupUndo(this), N1(this), PopupCut(this), PopupCopy(this), PopupPaste(this) {
+      PopupMenuEdit(this),
+      PopupUndo(this),
+      N1(this),
+      PopupCut(this),
+      PopupCopy(this),
+      PopupPaste(this) {
     SetName("FormView");
-    SetCaption("\xB8\xD8\xAF\xCC\xDF\xCE\xDE\xB0\xC4\xDE\x82\xCC\x93\xE0\x97" "e\x8Am\x94" "F");  // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認
+    SetCaption(
+        "\xB8\xD8\xAF\xCC\xDF\xCE\xDE\xB0\xC4\xDE\x82\xCC\x93\xE0\x97"
+        "e\x8Am\x94"
+        "F");  // ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認
     SetFont(DefaultFormFont());
     SetBorderStyle(bsDialog);
     Position = poScreenCenter;
@@ -84,7 +107,9 @@ TFormView::TFormView(TComponent* Owner)
     RichEditView.SetName("RichEditView");
     RichEditView.SetAlign(alClient);
     TFont Fixed = DefaultFormFont();
-    Fixed.Name = "\x82l\x82r \x83S\x83V\x83" "b\x83N";  // ＭＳ ゴシック
+    Fixed.Name =
+        "\x82l\x82r \x83S\x83V\x83"
+        "b\x83N";  // ＭＳ ゴシック
     Fixed.SetPixelHeight(12);
     RichEditView.SetFont(Fixed);
     RichEditView.SetScrollBars(ssVertical);
@@ -136,8 +161,11 @@ void TFormView::BuildButtons() {
         THandler Handler;
     };
     const TPushDef Buttons[] = {
-        {ButtonCopy, "ButtonCopy", "\x8F" "C\x90\xB3", 104, &V::ButtonCopyClick},   // 修正
-        {ButtonDoc, "ButtonDoc", "DOC\x89\xBB", 184, &V::ButtonDocClick},           // DOC化
+        {ButtonCopy, "ButtonCopy",
+         "\x8F"
+         "C\x90\xB3",
+         104, &V::ButtonCopyClick},                                                           // 修正
+        {ButtonDoc, "ButtonDoc", "DOC\x89\xBB", 184, &V::ButtonDocClick},                     // DOC化
         {ButtonClose, "ButtonClose", "\x95\xC2\x82\xB6\x82\xE9", 264, &V::ButtonCloseClick},  // 閉じる
     };
     for (const TPushDef& S : Buttons) {
@@ -181,14 +209,24 @@ void TFormView::ButtonDocClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-void TFormView::ButtonCloseClick(TObject*) { SetModalResult(mrCancel); }
+void TFormView::ButtonCloseClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
-void TFormView::ToolButtonUndoClick(TObject*) { RichEditView.Undo(); }
+void TFormView::ToolButtonUndoClick(TObject*) {
+    RichEditView.Undo();
+}
 
-void TFormView::ToolButtonCutClick(TObject*) { RichEditView.CutToClipboard(); }
+void TFormView::ToolButtonCutClick(TObject*) {
+    RichEditView.CutToClipboard();
+}
 
-void TFormView::ToolButtonCopyClick(TObject*) { RichEditView.CopyToClipboard(); }
+void TFormView::ToolButtonCopyClick(TObject*) {
+    RichEditView.CopyToClipboard();
+}
 
-void TFormView::ToolButtonPasteClick(TObject*) { RichEditView.PasteFromClipboard(); }
+void TFormView::ToolButtonPasteClick(TObject*) {
+    RichEditView.PasteFromClipboard();
+}
 
 }  // namespace Tarnwell

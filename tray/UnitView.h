@@ -31,9 +31,9 @@ public:
     TToolButton ToolButton1, ToolButtonUndo, ToolButton2, ToolButtonCut, ToolButtonCopy, ToolButtonPaste;
     TRichEdit RichEditView;  // plain text, tab order 0
     TPanel PanelBottom;
-    TButton ButtonCopy;   // "修正", default button
-    TButton ButtonDoc;    // "DOC化"
-    TButton ButtonClose;  // "閉じる", cancel button (Esc)
+    TButton ButtonCopy;     // "修正", default button
+    TButton ButtonDoc;      // "DOC化"
+    TButton ButtonClose;    // "閉じる", cancel button (Esc)
     TImageList ImageList1;  // six pictures; 0 and 1 are blank
     TPopupMenu PopupMenuEdit;
     TMenuItem PopupUndo, N1, PopupCut, PopupCopy, PopupPaste;

@@ -121,13 +121,23 @@ void BM_AWKStr_GSubEntityLtFreshText(benchmark::State& State) {
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
 
-void BM_AWKStr_GSubEntityLt(benchmark::State& S) { GSubBench(S, "&lt;", "&lt;", "<"); }
-void BM_AWKStr_CountEntityLt(benchmark::State& S) { CountBench(S, "&lt;", "&lt;"); }
-void BM_AWKStr_GSubNumericRef(benchmark::State& S) { GSubBench(S, "&#[0-9]+;", "&#12345;", ""); }
-void BM_AWKStr_CountNumericRef(benchmark::State& S) { CountBench(S, "&#[0-9]+;", "&#12345;"); }
+void BM_AWKStr_GSubEntityLt(benchmark::State& S) {
+    GSubBench(S, "&lt;", "&lt;", "<");
+}
+void BM_AWKStr_CountEntityLt(benchmark::State& S) {
+    CountBench(S, "&lt;", "&lt;");
+}
+void BM_AWKStr_GSubNumericRef(benchmark::State& S) {
+    GSubBench(S, "&#[0-9]+;", "&#12345;", "");
+}
+void BM_AWKStr_CountNumericRef(benchmark::State& S) {
+    CountBench(S, "&#[0-9]+;", "&#12345;");
+}
 // The whole text copied once per match would show here first: every
 // replacement makes the result longer than the text.
-void BM_AWKStr_GSubGrowing(benchmark::State& S) { GSubBench(S, "&lt;", "&lt;", "[&amp;&]"); }
+void BM_AWKStr_GSubGrowing(benchmark::State& S) {
+    GSubBench(S, "&lt;", "&lt;", "[&amp;&]");
+}
 
 }  // namespace
 

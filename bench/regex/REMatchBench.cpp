@@ -25,16 +25,14 @@ using REBenchTexts::RunOfA;
 // Characters of Text, stepped over as the matcher steps.
 size_t CharWalk(const std::string& Text) {
     size_t Count = 0;
-    for (const char* P = Text.c_str(); *P; ++Count)
-        P += IsDBCSLeadByte(*P) && P[1] ? 2 : 1;
+    for (const char* P = Text.c_str(); *P; ++Count) P += IsDBCSLeadByte(*P) && P[1] ? 2 : 1;
     return Count;
 }
 
 // Bytes per second of the character walk over Text, best of five.
 double WalkSpeed(const std::string& Text) {
     static std::map<const std::string*, double> Known;
-    if (auto It = Known.find(&Text); It != Known.end())
-        return It->second;
+    if (auto It = Known.find(&Text); It != Known.end()) return It->second;
     double Best = 0;
     for (int R = 0; R < 5; ++R) {
         const auto T0 = std::chrono::steady_clock::now();
@@ -61,9 +59,9 @@ int CountAll(TMatchCORE& M, const char* Text) {
         ++Count;
         Rest = E;
         if (S == E && *Rest)
-            Rest += (IsDBCSLeadByte(*Rest) || (*Rest == '\r' && M.LineSeparator == mcls_CRLF)) && Rest[1] ? 2 : 1;
-        if (!*Rest)
-            break;
+            Rest +=
+                (IsDBCSLeadByte(*Rest) || (*Rest == '\r' && M.LineSeparator == mcls_CRLF)) && Rest[1] ? 2 : 1;
+        if (!*Rest) break;
         (M.*(Rest[-1] == '\n' ? First : &TMatchCORE::MatchScan))(Rest, S, E);
     }
     M.EndTextScan();
@@ -74,8 +72,7 @@ void Search(benchmark::State& State, const std::string& Text, const char* Patter
     TMatchCORE M;
     M.SetRegExp(Pattern);
     int Count = 0;
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Count = CountAll(M, Text.c_str()));
+    for (auto _ : State) benchmark::DoNotOptimize(Count = CountAll(M, Text.c_str()));
     State.counters["matches"] = Count;
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
     State.counters["walk_ratio"] = benchmark::Counter(static_cast<double>(Text.size()) / WalkSpeed(Text),
@@ -84,27 +81,40 @@ void Search(benchmark::State& State, const std::string& Text, const char* Patter
 
 void BM_TMatchCORE_CharWalk(benchmark::State& State) {
     const std::string& Text = Prose();
-    for (auto _ : State)
-        benchmark::DoNotOptimize(CharWalk(Text));
+    for (auto _ : State) benchmark::DoNotOptimize(CharWalk(Text));
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
 BENCHMARK(BM_TMatchCORE_CharWalk)->Unit(benchmark::kMillisecond);
 
-void BM_TMatchCORE_EntityLt(benchmark::State& S) { Search(S, Prose(), "&lt;"); }
-void BM_TMatchCORE_NumericEntity(benchmark::State& S) { Search(S, Prose(), "&#[0-9]+;"); }
+void BM_TMatchCORE_EntityLt(benchmark::State& S) {
+    Search(S, Prose(), "&lt;");
+}
+void BM_TMatchCORE_NumericEntity(benchmark::State& S) {
+    Search(S, Prose(), "&#[0-9]+;");
+}
 // [ 　\t]*(\r\n)
-void BM_TMatchCORE_TrailingBlanks(benchmark::State& S) { Search(S, Prose(), "[ \x81\x40\t]*(\r\n)"); }
-void BM_TMatchCORE_BlankLines(benchmark::State& S) { Search(S, Prose(), "(\r\n)(\r\n)+"); }
+void BM_TMatchCORE_TrailingBlanks(benchmark::State& S) {
+    Search(S, Prose(), "[ \x81\x40\t]*(\r\n)");
+}
+void BM_TMatchCORE_BlankLines(benchmark::State& S) {
+    Search(S, Prose(), "(\r\n)(\r\n)+");
+}
 // 図書館
-void BM_TMatchCORE_JapaneseWord(benchmark::State& S) { Search(S, Prose(), "\x90\x7D\x8F\x91\x8A\xD9"); }
+void BM_TMatchCORE_JapaneseWord(benchmark::State& S) {
+    Search(S, Prose(), "\x90\x7D\x8F\x91\x8A\xD9");
+}
 // 日本|東京|研究|電車|学校|天気|時間|仕事|言葉|世界
 void BM_TMatchCORE_TenWords(benchmark::State& S) {
     Search(S, Prose(),
            "\x93\xFA\x96\x7B|\x93\x8C\x8B\x9E|\x8C\xA4\x8B\x86|\x93\x64\x8E\xD4|\x8A\x77\x8D\x5A|"
            "\x93\x56\x8B\x43|\x8E\x9E\x8A\xD4|\x8E\x64\x8E\x96|\x8C\xBE\x97\x74|\x90\xA2\x8A\x45");
 }
-void BM_TMatchCORE_Digits(benchmark::State& S) { Search(S, Prose(), "[0-9]+"); }
-void BM_TMatchCORE_CommentLines(benchmark::State& S) { Search(S, Prose(), "^#.*$"); }
+void BM_TMatchCORE_Digits(benchmark::State& S) {
+    Search(S, Prose(), "[0-9]+");
+}
+void BM_TMatchCORE_CommentLines(benchmark::State& S) {
+    Search(S, Prose(), "^#.*$");
+}
 
 void BM_TMatchCORE_RepeatedAlternation(benchmark::State& S) {
     Search(S, RunOfA(static_cast<size_t>(S.range(0)) << 20), "(a|aa)*b");
@@ -116,7 +126,9 @@ void BM_TMatchCORE_LookingPastTheMatch(benchmark::State& S) {
     Search(S, RunOfA(static_cast<size_t>(S.range(0)) << 10), "a|a*b");
 }
 // No "y" in 1 MiB of "x": backtracking matchers give up on it.
-void BM_TMatchCORE_NestedPlus(benchmark::State& S) { Search(S, RunOf('x', size_t{1} << 20), "(x+x+)+y"); }
+void BM_TMatchCORE_NestedPlus(benchmark::State& S) {
+    Search(S, RunOf('x', size_t{1} << 20), "(x+x+)+y");
+}
 
 BENCHMARK(BM_TMatchCORE_EntityLt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_NumericEntity)->Unit(benchmark::kMillisecond);

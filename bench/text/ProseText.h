@@ -11,7 +11,9 @@
 
 namespace BenchText {
 
-inline const char* Why() { return "set QUILLET_BENCH_TEXT to the file bench/text/make-japanese-text.sh makes"; }
+inline const char* Why() {
+    return "set QUILLET_BENCH_TEXT to the file bench/text/make-japanese-text.sh makes";
+}
 
 inline const std::string& Prose() {
     static const std::string Text = [] {

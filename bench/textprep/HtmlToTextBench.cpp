@@ -77,7 +77,8 @@ void BM_HtmlToText_W3mDump(benchmark::State& State) {
     const auto File = std::filesystem::temp_directory_path() /
                       ("quillet-bench-page-" + std::to_string(State.range(0)) + ".html");
     std::ofstream(File, std::ios::binary) << In;
-    const std::string Cmd = "w3m -dump -T text/html -I Shift_JIS -O Shift_JIS '" + File.string() + "' >/dev/null";
+    const std::string Cmd =
+        "w3m -dump -T text/html -I Shift_JIS -O Shift_JIS '" + File.string() + "' >/dev/null";
     for (auto _ : State)
         if (std::system(Cmd.c_str()) != 0) {
             State.SkipWithError("w3m failed");
@@ -86,6 +87,10 @@ void BM_HtmlToText_W3mDump(benchmark::State& State) {
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
     std::filesystem::remove(File);
 }
-BENCHMARK(BM_HtmlToText_W3mDump)->ArgName("page")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HtmlToText_W3mDump)
+    ->ArgName("page")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -22,8 +22,7 @@ const std::string& SjisText() {
         size_t K = 0;
         while (T.size() < kSize) {
             const size_t Count = 2 + K % 2;
-            for (size_t J = 0; J < Count; ++J)
-                T += kSentences[(K + J * 3) % std::size(kSentences)];
+            for (size_t J = 0; J < Count; ++J) T += kSentences[(K + J * 3) % std::size(kSentences)];
             T += "\r\n";
             ++K;
         }
@@ -113,26 +112,36 @@ void BM_jconvert_StringCopy(benchmark::State& State) {
 }
 BENCHMARK(BM_jconvert_StringCopy);
 
-void BM_jconvert_SjisToEuc(benchmark::State& State) { Run(State, SjisText(), SjisToEuc); }
+void BM_jconvert_SjisToEuc(benchmark::State& State) {
+    Run(State, SjisText(), SjisToEuc);
+}
 BENCHMARK(BM_jconvert_SjisToEuc)->DenseRange(0, 3);
-void BM_jconvert_EucToSjis(benchmark::State& State) { Run(State, EucText(), EucToSjis); }
+void BM_jconvert_EucToSjis(benchmark::State& State) {
+    Run(State, EucText(), EucToSjis);
+}
 BENCHMARK(BM_jconvert_EucToSjis)->DenseRange(0, 3);
-void BM_jconvert_JisToSjis(benchmark::State& State) { Run(State, JisText(), JisToSjis); }
+void BM_jconvert_JisToSjis(benchmark::State& State) {
+    Run(State, JisText(), JisToSjis);
+}
 BENCHMARK(BM_jconvert_JisToSjis)->DenseRange(0, 3);
-void BM_jconvert_SjisToJis(benchmark::State& State) { Run(State, SjisText(), SjisToJis); }
+void BM_jconvert_SjisToJis(benchmark::State& State) {
+    Run(State, SjisText(), SjisToJis);
+}
 BENCHMARK(BM_jconvert_SjisToJis)->DenseRange(0, 3);
 
 void DetectUndecided(benchmark::State& State, bool ByteRules) {
     const std::string In = UndecidedText(ByteRules);
-    if (DetectCode(In) != jcEucOrSjis)
-        State.SkipWithError("text does not stay undecided");
-    for (auto _ : State)
-        benchmark::DoNotOptimize(DetectCode(In));
+    if (DetectCode(In) != jcEucOrSjis) State.SkipWithError("text does not stay undecided");
+    for (auto _ : State) benchmark::DoNotOptimize(DetectCode(In));
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(In.size()));
 }
-void BM_jconvert_DetectCodeUndecided(benchmark::State& State) { DetectUndecided(State, false); }
+void BM_jconvert_DetectCodeUndecided(benchmark::State& State) {
+    DetectUndecided(State, false);
+}
 BENCHMARK(BM_jconvert_DetectCodeUndecided);
-void BM_jconvert_DetectCodeUndecidedByteRules(benchmark::State& State) { DetectUndecided(State, true); }
+void BM_jconvert_DetectCodeUndecidedByteRules(benchmark::State& State) {
+    DetectUndecided(State, true);
+}
 BENCHMARK(BM_jconvert_DetectCodeUndecidedByteRules);
 
 }  // namespace

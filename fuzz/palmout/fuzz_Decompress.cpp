@@ -2,8 +2,8 @@
 // block of up to 4096 bytes must decode back to itself, and the fast
 // search must code it exactly as the plain one (checked on short blocks,
 // where the plain one is quick).
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "palmout/MakeDoc.h"

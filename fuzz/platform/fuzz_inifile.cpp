@@ -26,7 +26,9 @@ const std::string& FileName() {
 }
 
 template <size_t N>
-const char* Pick(const char* const (&A)[N], unsigned V) { return A[V % N]; }
+const char* Pick(const char* const (&A)[N], unsigned V) {
+    return A[V % N];
+}
 
 }  // namespace
 

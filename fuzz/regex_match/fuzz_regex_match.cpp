@@ -16,8 +16,7 @@ static constexpr size_t MaxText = 2048;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static TMatchCORE M;
-    if (Size == 0)
-        return 0;
+    if (Size == 0) return 0;
     const size_t PatternLen = std::min<size_t>(Data[0] % 48, Size - 1);
     const std::string Pattern(reinterpret_cast<const char*>(Data + 1), PatternLen);
     const std::string Text(reinterpret_cast<const char*>(Data + 1 + PatternLen),
@@ -25,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         M.SetRegExp(Pattern);
     } catch (const ERegExpParser&) {
-        if (M.CurrentIndex != 0 || !M.RegExp().empty())
-            std::abort();
+        if (M.CurrentIndex != 0 || !M.RegExp().empty()) std::abort();
         return 0;
     }
     for (auto Sep : {mcls_CRLF, mcls_LF}) {
@@ -35,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             const char *S1, *E1, *S2, *E2;
             (M.*R.Fast)(Text.c_str(), S1, E1);
             R.Plain(M, Text.c_str(), S2, E2);
-            if (S1 != S2 || E1 != E2)
-                std::abort();
+            if (S1 != S2 || E1 != E2) std::abort();
         }
     }
     return 0;

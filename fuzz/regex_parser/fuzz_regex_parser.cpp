@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
         // The dump walks the same graph iteratively; it must never meet a
         // missing node in a finished tree.
-        if (DumpTree(*P.Tree).find("nil") != std::string::npos)
-            std::abort();
+        if (DumpTree(*P.Tree).find("nil") != std::string::npos) std::abort();
     } catch (const ERegExpParser&) {
         // A refused pattern is a valid outcome.
     }

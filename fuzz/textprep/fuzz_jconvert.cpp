@@ -26,8 +26,8 @@ struct TAnswers {
 TAnswers AnswersOf(std::string_view S) {
     const std::string Kanji = "\x1B$B" + std::string(S);
     return {DetectCode(S),
-            {JisToSjis(S), JisToEuc(S), EucToSjis(S), SjisToEuc(S), EucToJis(S), SjisToJis(S), JisToSjis(Kanji),
-             JisToEuc(Kanji)}};
+            {JisToSjis(S), JisToEuc(S), EucToSjis(S), SjisToEuc(S), EucToJis(S), SjisToJis(S),
+             JisToSjis(Kanji), JisToEuc(Kanji)}};
 }
 
 // Each vector path against the plain code; the widest is left in force.
@@ -37,8 +37,7 @@ void CompareThePaths(std::string_view S) {
     const TAnswers Plain = AnswersOf(S);
     for (int P = static_cast<int>(TJconvertPath::Scalar) + 1; P <= static_cast<int>(Widest); ++P) {
         SetJconvertPathLimit(static_cast<TJconvertPath>(P));
-        if (!(AnswersOf(S) == Plain))
-            std::abort();
+        if (!(AnswersOf(S) == Plain)) std::abort();
     }
     SetJconvertPathLimit(Widest);
 }
@@ -48,8 +47,7 @@ void CompareThePaths(std::string_view S) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view S(reinterpret_cast<const char*>(Data), Size);
     const TJapaneseCode Code = DetectCode(S);
-    if (Code < jcAscii || Code > jcEucOrSjis)
-        std::abort();
+    if (Code < jcAscii || Code > jcEucOrSjis) std::abort();
     for (TJapaneseCode Target = jcAscii; Target <= jcEucOrSjis; ++Target) {
         const std::string Out = ConvertCode(S, Target);
         if ((Code <= jcBinary || Code == jcEucOrSjis) && Out != S)
@@ -62,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string Sub(S.substr(0, Cut == std::string_view::npos ? Size / 2 : Cut));
     const std::string Text(S.substr(Cut == std::string_view::npos ? Size / 2 : Cut + 1));
     const int Pos = MBPos(Sub, Text);
-    if (Pos < 0 || static_cast<size_t>(Pos) > Text.size())
-        std::abort();
+    if (Pos < 0 || static_cast<size_t>(Pos) > Text.size()) std::abort();
 
     int32_t Value = 0;
     (void)IsInteger(S.substr(0, 40), Value);

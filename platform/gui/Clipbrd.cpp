@@ -37,7 +37,9 @@ std::optional<QString> ClipboardText() {
 
 }  // namespace
 
-bool TClipboard::HasText() const { return ClipboardText().has_value(); }
+bool TClipboard::HasText() const {
+    return ClipboardText().has_value();
+}
 
 // Text comes out with CR LF breaks (the programs' form) and goes onto the
 // desktop's clipboard with LF breaks (the desktop's form). The text is
@@ -49,9 +51,13 @@ std::string TClipboard::AsText() const {
     return EditorTextToSjis(T);
 }
 
-void TClipboard::SetAsText(const std::string& S) { QGuiApplication::clipboard()->setText(SjisToEditorText(S)); }
+void TClipboard::SetAsText(const std::string& S) {
+    QGuiApplication::clipboard()->setText(SjisToEditorText(S));
+}
 
-void TClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+void TClipboard::Clear() {
+    QGuiApplication::clipboard()->clear();
+}
 
 TClipboard& Clipboard() {
     static TClipboard C;

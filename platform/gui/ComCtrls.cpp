@@ -47,7 +47,9 @@ int TImageList::AddFromData(const std::string& Bytes) {
     return Count() - 1;
 }
 
-int TImageList::Count() const { return static_cast<int>(FImpl->Icons.size()); }
+int TImageList::Count() const {
+    return static_cast<int>(FImpl->Icons.size());
+}
 
 QIcon TImageList::Icon(int Index) const {
     if (Index < 0 || Index >= Count()) return QIcon();
@@ -76,7 +78,8 @@ void TToolButton::Place(TToolBar& Bar) {
     FButton = new QToolButton;
     FButton->setAutoRaise(true);
     FButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    FButton->setIconSize(QSize(Bar.Images() ? Bar.Images()->Width : 16, Bar.Images() ? Bar.Images()->Height : 16));
+    FButton->setIconSize(
+        QSize(Bar.Images() ? Bar.Images()->Width : 16, Bar.Images() ? Bar.Images()->Height : 16));
     QObject::connect(FButton, &QToolButton::destroyed, [this] { FButton = nullptr; });
     QObject::connect(FButton, &QToolButton::clicked, FButton, [this] { GuardedCall([&] { Click(); }); });
     QBar->addWidget(FButton);

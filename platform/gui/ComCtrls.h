@@ -281,7 +281,13 @@ private:
 // Classes of key combinations a hot-key edit can refuse, by the modifiers
 // held with the key (a set of them is THKInvalidKeys).
 enum THKInvalidKey : int {
-    hcNone = 1, hcShift = 2, hcCtrl = 4, hcAlt = 8, hcShiftCtrl = 16, hcShiftAlt = 32, hcCtrlAlt = 64,
+    hcNone = 1,
+    hcShift = 2,
+    hcCtrl = 4,
+    hcAlt = 8,
+    hcShiftCtrl = 16,
+    hcShiftAlt = 32,
+    hcCtrlAlt = 64,
     hcShiftCtrlAlt = 128
 };
 using THKInvalidKeys = int;

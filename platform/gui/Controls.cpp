@@ -22,7 +22,8 @@ class TAlignFilter : public QObject {
 public:
     TAlignFilter(QObject* Parent, TWinControl* Owner) : QObject(Parent), FOwner(Owner) {}
     bool eventFilter(QObject*, QEvent* E) override {
-        if (E->type() == QEvent::Resize || E->type() == QEvent::LayoutRequest) GuardedCall([&] { FOwner->AlignControls(); });
+        if (E->type() == QEvent::Resize || E->type() == QEvent::LayoutRequest)
+            GuardedCall([&] { FOwner->AlignControls(); });
         return false;
     }
 
@@ -78,14 +79,30 @@ TControl* TControl::FromWidget(QWidget* W) {
     return nullptr;
 }
 
-int TControl::Left() const { return FWidget ? FWidget->x() : 0; }
-int TControl::Top() const { return FWidget ? FWidget->y() : 0; }
-int TControl::Width() const { return FWidget ? FWidget->width() : 0; }
-int TControl::Height() const { return FWidget ? FWidget->height() : 0; }
-void TControl::SetLeft(int V) { SetBounds(V, Top(), Width(), Height()); }
-void TControl::SetTop(int V) { SetBounds(Left(), V, Width(), Height()); }
-void TControl::SetWidth(int V) { SetBounds(Left(), Top(), V, Height()); }
-void TControl::SetHeight(int V) { SetBounds(Left(), Top(), Width(), V); }
+int TControl::Left() const {
+    return FWidget ? FWidget->x() : 0;
+}
+int TControl::Top() const {
+    return FWidget ? FWidget->y() : 0;
+}
+int TControl::Width() const {
+    return FWidget ? FWidget->width() : 0;
+}
+int TControl::Height() const {
+    return FWidget ? FWidget->height() : 0;
+}
+void TControl::SetLeft(int V) {
+    SetBounds(V, Top(), Width(), Height());
+}
+void TControl::SetTop(int V) {
+    SetBounds(Left(), V, Width(), Height());
+}
+void TControl::SetWidth(int V) {
+    SetBounds(Left(), Top(), V, Height());
+}
+void TControl::SetHeight(int V) {
+    SetBounds(Left(), Top(), Width(), V);
+}
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!FWidget) return;
@@ -111,7 +128,9 @@ void TControl::SetVisible(bool V) {
 
 // The control's own state: a control inside a disabled container stays
 // Enabled: this is the control's own flag, not whether it can be used now.
-bool TControl::Enabled() const { return FWidget && !FWidget->testAttribute(Qt::WA_ForceDisabled); }
+bool TControl::Enabled() const {
+    return FWidget && !FWidget->testAttribute(Qt::WA_ForceDisabled);
+}
 
 void TControl::SetEnabled(bool V) {
     if (FWidget && Enabled() != V) FWidget->setEnabled(V);
@@ -196,17 +215,24 @@ bool TControl::Focused() const {
     return F && (F == FWidget || FWidget->isAncestorOf(F));
 }
 
-TWinControl::TWinControl(TComponent* AOwner, QWidget* AWidget, bool TopLevel) : TControl(AOwner, AWidget, TopLevel) {}
+TWinControl::TWinControl(TComponent* AOwner, QWidget* AWidget, bool TopLevel)
+    : TControl(AOwner, AWidget, TopLevel) {}
 
 TWinControl::~TWinControl() {
     // Children that outlive their container (declared before it) let go.
     for (TControl* C : FControls) C->FParent = nullptr;
 }
 
-QWidget* TWinControl::ClientWidget() const { return Widget(); }
+QWidget* TWinControl::ClientWidget() const {
+    return Widget();
+}
 
-int TWinControl::ClientWidth() const { return ClientWidget() ? ClientWidget()->width() : 0; }
-int TWinControl::ClientHeight() const { return ClientWidget() ? ClientWidget()->height() : 0; }
+int TWinControl::ClientWidth() const {
+    return ClientWidget() ? ClientWidget()->width() : 0;
+}
+int TWinControl::ClientHeight() const {
+    return ClientWidget() ? ClientWidget()->height() : 0;
+}
 
 void TWinControl::SetClientSize(int W, int H) {
     if (!Widget() || !ClientWidget()) return;
@@ -242,25 +268,25 @@ void TWinControl::AlignControls() {
             QWidget* W = C->Widget();
             if (!W || C->Align() != Pass || !C->FVisible) continue;
             switch (Pass) {
-            case alTop:
-                W->setGeometry(R.left(), R.top(), R.width(), W->height());
-                R.setTop(R.top() + W->height());
-                break;
-            case alBottom:
-                W->setGeometry(R.left(), R.bottom() + 1 - W->height(), R.width(), W->height());
-                R.setBottom(R.bottom() - W->height());
-                break;
-            case alLeft:
-                W->setGeometry(R.left(), R.top(), W->width(), R.height());
-                R.setLeft(R.left() + W->width());
-                break;
-            case alRight:
-                W->setGeometry(R.right() + 1 - W->width(), R.top(), W->width(), R.height());
-                R.setRight(R.right() - W->width());
-                break;
-            default:
-                W->setGeometry(R.left(), R.top(), std::max(0, R.width()), std::max(0, R.height()));
-                break;
+                case alTop:
+                    W->setGeometry(R.left(), R.top(), R.width(), W->height());
+                    R.setTop(R.top() + W->height());
+                    break;
+                case alBottom:
+                    W->setGeometry(R.left(), R.bottom() + 1 - W->height(), R.width(), W->height());
+                    R.setBottom(R.bottom() - W->height());
+                    break;
+                case alLeft:
+                    W->setGeometry(R.left(), R.top(), W->width(), R.height());
+                    R.setLeft(R.left() + W->width());
+                    break;
+                case alRight:
+                    W->setGeometry(R.right() + 1 - W->width(), R.top(), W->width(), R.height());
+                    R.setRight(R.right() - W->width());
+                    break;
+                default:
+                    W->setGeometry(R.left(), R.top(), std::max(0, R.width()), std::max(0, R.height()));
+                    break;
             }
         }
     }

@@ -42,7 +42,7 @@ QWidget* ActiveOwner() {
 
 int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) {
     if (const TMessageBoxSeam& Seam = MessageBoxSeam()) return Seam(Kind, Text, Caption);
-    const QMessageBox::Icon Icon = Kind == mkYesNo ? QMessageBox::Warning
+    const QMessageBox::Icon Icon = Kind == mkYesNo   ? QMessageBox::Warning
                                    : Kind == mkPlain ? QMessageBox::NoIcon
                                                      : QMessageBox::Critical;
     QMessageBox Box(Icon, ToQ(Caption), SjisToEditorText(Text),
@@ -56,14 +56,24 @@ int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) 
     return mrOk;
 }
 
-std::string TitleNow() { return Application ? Application->Title() : std::string(); }
+std::string TitleNow() {
+    return Application ? Application->Title() : std::string();
+}
 
 }  // namespace
 
-int SystemErrorBox(const std::string& Text, const std::string& Caption) { return ShowBox(mkSystemError, Text, Caption); }
-int YesNoBox(const std::string& Text, const std::string& Caption) { return ShowBox(mkYesNo, Text, Caption); }
-int ErrorBox(const std::string& Text, const std::string& Caption) { return ShowBox(mkError, Text, Caption); }
-int PlainBox(const std::string& Text) { return ShowBox(mkPlain, Text, TitleNow()); }
+int SystemErrorBox(const std::string& Text, const std::string& Caption) {
+    return ShowBox(mkSystemError, Text, Caption);
+}
+int YesNoBox(const std::string& Text, const std::string& Caption) {
+    return ShowBox(mkYesNo, Text, Caption);
+}
+int ErrorBox(const std::string& Text, const std::string& Caption) {
+    return ShowBox(mkError, Text, Caption);
+}
+int PlainBox(const std::string& Text) {
+    return ShowBox(mkPlain, Text, TitleNow());
+}
 
 bool TCommonDialog::AskSeam(bool& Result) {
     if (!DialogSeam()) return false;
@@ -95,7 +105,8 @@ QStringList QtFilters(const std::string& Filter) {
     QStringList Out;
     for (qsizetype i = 0; i + 1 < Parts.size(); i += 2) {
         QStringList Masks;
-        for (const QString& M : Parts[i + 1].split(u';', Qt::SkipEmptyParts)) Masks << CaselessMask(M.trimmed());
+        for (const QString& M : Parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            Masks << CaselessMask(M.trimmed());
         Out << Parts[i] + QStringLiteral(" (") + Masks.join(u' ') + u')';
     }
     return Out;
@@ -106,7 +117,8 @@ QStringList QtFilters(const std::string& Filter) {
 class TFolderNames : public QFileIconProvider {
 public:
     QString type(const QFileInfo& Info) const override {
-        if (Info.isDir() && !Info.isRoot()) return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        if (Info.isDir() && !Info.isRoot())
+            return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
         return QFileIconProvider::type(Info);
     }
 };
@@ -165,8 +177,12 @@ bool TOpenDialog::RunWindow(bool Save) {
     return true;
 }
 
-bool TOpenDialog::Execute() { return Run(false); }
-bool TSaveDialog::Execute() { return Run(true); }
+bool TOpenDialog::Execute() {
+    return Run(false);
+}
+bool TSaveDialog::Execute() {
+    return Run(true);
+}
 
 bool TFontDialog::Execute() {
     bool Result = false;
@@ -178,7 +194,8 @@ bool TFontDialog::Execute() {
     Start.setFamily(Face);
     if (Font.Size > 0) Start.setPointSize(Font.Size);
     bool Ok = false;
-    const QFont F = QFontDialog::getFont(&Ok, Start, ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
+    const QFont F =
+        QFontDialog::getFont(&Ok, Start, ActiveOwner(), QString(), QFontDialog::DontUseNativeDialog);
     if (!Ok) return false;
     TFont Chosen = FromQFont(F, Font);
     // The face and size it started from keep the font's own name and height.
@@ -191,7 +208,8 @@ bool TFontDialog::Execute() {
 bool TColorDialog::Execute() {
     bool Result = false;
     if (AskSeam(Result)) return Result;
-    const QColor C = QColorDialog::getColor(ToQColor(Color), ActiveOwner(), QString(), QColorDialog::DontUseNativeDialog);
+    const QColor C =
+        QColorDialog::getColor(ToQColor(Color), ActiveOwner(), QString(), QColorDialog::DontUseNativeDialog);
     if (!C.isValid()) return false;
     Color = FromQColor(C);
     return true;
@@ -210,14 +228,17 @@ struct TFindDialog::TImpl {
 
 TFindDialog::TFindDialog(TComponent* AOwner) : TFindDialog(AOwner, false) {}
 
-TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(AOwner), FImpl(std::make_unique<TImpl>()) {
+TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace)
+    : TCommonDialog(AOwner), FImpl(std::make_unique<TImpl>()) {
     auto* D = new QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
     FImpl->Dialog = D;
     D->setWindowTitle(ToQ(WithReplace ? "\x92\x75\x8a\xb7" : "\x8c\x9f\x8d\xf5"));  // 置換 / 検索
     auto* G = new QGridLayout(D);
     FImpl->Find = new QLineEdit(D);
     KeepSystemKeysFromTyping(FImpl->Find);
-    auto* FindLabel = new QLabel(ToQ("\x8c\x9f\x8d\xf5\x82\xb7\x82\xe9\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x4e\x29\x3a"), D);  // 検索する文字列(&N):
+    auto* FindLabel =
+        new QLabel(ToQ("\x8c\x9f\x8d\xf5\x82\xb7\x82\xe9\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x4e\x29\x3a"),
+                   D);  // 検索する文字列(&N):
     FindLabel->setBuddy(FImpl->Find);
     G->addWidget(FindLabel, 0, 0);
     G->addWidget(FImpl->Find, 0, 1);
@@ -225,15 +246,19 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     if (WithReplace) {
         FImpl->Replace = new QLineEdit(D);
         KeepSystemKeysFromTyping(FImpl->Replace);
-        auto* L = new QLabel(ToQ("\x92\x75\x8a\xb7\x8c\xe3\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x50\x29\x3a"), D);  // 置換後の文字列(&P):
+        auto* L =
+            new QLabel(ToQ("\x92\x75\x8a\xb7\x8c\xe3\x82\xcc\x95\xb6\x8e\x9a\x97\xf1\x28\x26\x50\x29\x3a"),
+                       D);  // 置換後の文字列(&P):
         L->setBuddy(FImpl->Replace);
         G->addWidget(L, Row, 0);
         G->addWidget(FImpl->Replace, Row++, 1);
     }
-    FImpl->WholeWord = new QCheckBox(ToQ("\x92\x50\x8c\xea\x92\x50\x88\xca\x82\xc5\x92\x54\x82\xb7\x28\x26\x57\x29"), D);  // 単語単位で探す(&W)
-    FImpl->MatchCase = new QCheckBox(
-        ToQ("\x91\xe5\x95\xb6\x8e\x9a\x82\xc6\x8f\xac\x95\xb6\x8e\x9a\x82\xf0\x8b\xe6\x95\xca\x82\xb7\x82\xe9\x28\x26\x43\x29"),
-        D);  // 大文字と小文字を区別する(&C)
+    FImpl->WholeWord =
+        new QCheckBox(ToQ("\x92\x50\x8c\xea\x92\x50\x88\xca\x82\xc5\x92\x54\x82\xb7\x28\x26\x57\x29"),
+                      D);  // 単語単位で探す(&W)
+    FImpl->MatchCase = new QCheckBox(ToQ("\x91\xe5\x95\xb6\x8e\x9a\x82\xc6\x8f\xac\x95\xb6\x8e\x9a\x82\xf0"
+                                         "\x8b\xe6\x95\xca\x82\xb7\x82\xe9\x28\x26\x43\x29"),
+                                     D);  // 大文字と小文字を区別する(&C)
     G->addWidget(FImpl->WholeWord, Row++, 0, 1, 2);
     G->addWidget(FImpl->MatchCase, Row++, 0, 1, 2);
     auto* Buttons = new QVBoxLayout;
@@ -242,12 +267,15 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     Buttons->addWidget(Next);
     QObject::connect(Next, &QPushButton::clicked, D, [this] { GuardedCall([&] { FindNext(); }); });
     if (WithReplace) {
-        auto* Rep = new QPushButton(ToQ("\x92\x75\x8a\xb7\x82\xb5\x82\xc4\x8e\x9f\x82\xc9\x28\x26\x52\x29"), D);  // 置換して次に(&R)
-        auto* All = new QPushButton(ToQ("\x82\xb7\x82\xd7\x82\xc4\x92\x75\x8a\xb7\x28\x26\x41\x29"), D);  // すべて置換(&A)
+        auto* Rep = new QPushButton(ToQ("\x92\x75\x8a\xb7\x82\xb5\x82\xc4\x8e\x9f\x82\xc9\x28\x26\x52\x29"),
+                                    D);  // 置換して次に(&R)
+        auto* All = new QPushButton(ToQ("\x82\xb7\x82\xd7\x82\xc4\x92\x75\x8a\xb7\x28\x26\x41\x29"),
+                                    D);  // すべて置換(&A)
         Buttons->addWidget(Rep);
         Buttons->addWidget(All);
-        QObject::connect(Rep, &QPushButton::clicked, D,
-                         [this] { GuardedCall([&] { static_cast<TReplaceDialog*>(this)->Replace(false); }); });
+        QObject::connect(Rep, &QPushButton::clicked, D, [this] {
+            GuardedCall([&] { static_cast<TReplaceDialog*>(this)->Replace(false); });
+        });
         QObject::connect(All, &QPushButton::clicked, D,
                          [this] { GuardedCall([&] { static_cast<TReplaceDialog*>(this)->Replace(true); }); });
     }
@@ -258,10 +286,16 @@ TFindDialog::TFindDialog(TComponent* AOwner, bool WithReplace) : TCommonDialog(A
     G->addLayout(Buttons, 0, 2, Row, 1);
 }
 
-TFindDialog::~TFindDialog() { delete FImpl->Dialog; }
+TFindDialog::~TFindDialog() {
+    delete FImpl->Dialog;
+}
 
-std::string TFindDialog::FindText() const { return FromQ(FImpl->Find->text()); }
-void TFindDialog::SetFindText(const std::string& V) { FImpl->Find->setText(ToQ(V)); }
+std::string TFindDialog::FindText() const {
+    return FromQ(FImpl->Find->text());
+}
+void TFindDialog::SetFindText(const std::string& V) {
+    FImpl->Find->setText(ToQ(V));
+}
 
 TFindOptions TFindDialog::Options() const {
     TFindOptions O = FImpl->Options & ~(frMatchCase | frWholeWord);
@@ -288,8 +322,12 @@ bool TFindDialog::Execute() {
     return true;
 }
 
-void TFindDialog::CloseDialog() { FImpl->Dialog->hide(); }
-bool TFindDialog::Showing() const { return FImpl->Dialog->isVisible(); }
+void TFindDialog::CloseDialog() {
+    FImpl->Dialog->hide();
+}
+bool TFindDialog::Showing() const {
+    return FImpl->Dialog->isVisible();
+}
 
 void TFindDialog::FindNext() {
     FImpl->Options = (FImpl->Options & ~(frReplace | frReplaceAll)) | frFindNext;
@@ -298,10 +336,15 @@ void TFindDialog::FindNext() {
 
 TReplaceDialog::TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner, true) {}
 
-std::string TReplaceDialog::ReplaceText() const { return FromQ(FImpl->Replace->text()); }
-void TReplaceDialog::SetReplaceText(const std::string& V) { FImpl->Replace->setText(ToQ(V)); }
+std::string TReplaceDialog::ReplaceText() const {
+    return FromQ(FImpl->Replace->text());
+}
+void TReplaceDialog::SetReplaceText(const std::string& V) {
+    FImpl->Replace->setText(ToQ(V));
+}
 
 void TReplaceDialog::Replace(bool All) {
-    FImpl->Options = (FImpl->Options & ~(frFindNext | frReplace | frReplaceAll)) | (All ? frReplaceAll : frReplace);
+    FImpl->Options =
+        (FImpl->Options & ~(frFindNext | frReplace | frReplaceAll)) | (All ? frReplaceAll : frReplace);
     if (OnReplace) OnReplace(this);
 }

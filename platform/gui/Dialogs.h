@@ -19,8 +19,13 @@
 
 // Flags of TApplication::MessageBox, as Windows numbers them.
 enum : int {
-    MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNO = 0x04,
-    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_YESNO = 0x04,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40
 };
 
 // The kinds of message box the programs show.
@@ -33,7 +38,8 @@ enum TMsgKind {
 
 // When set, every message box calls it instead of showing a window; its
 // answer is the button (mrOk, mrYes, mrNo, ...).
-using TMessageBoxSeam = std::function<int(TMsgKind Kind, const std::string& Text, const std::string& Caption)>;
+using TMessageBoxSeam =
+    std::function<int(TMsgKind Kind, const std::string& Text, const std::string& Caption)>;
 TMessageBoxSeam& MessageBoxSeam();
 
 // Each returns the button that closed the box: mrOk, or mrYes/mrNo for the
@@ -43,7 +49,9 @@ int YesNoBox(const std::string& Text, const std::string& Caption);
 int ErrorBox(const std::string& Text, const std::string& Caption);
 // Captioned with the application title of the moment.
 int PlainBox(const std::string& Text);
-inline void ShowMessage(const std::string& Text) { PlainBox(Text); }
+inline void ShowMessage(const std::string& Text) {
+    PlainBox(Text);
+}
 
 class TCommonDialog : public TComponent {
 public:
@@ -62,7 +70,11 @@ using TDialogSeam = std::function<bool(TCommonDialog& Dialog)>;
 TDialogSeam& DialogSeam();
 
 enum TOpenOption : int {
-    ofOverwritePrompt = 1, ofHideReadOnly = 2, ofNoReadOnlyReturn = 4, ofFileMustExist = 8, ofPathMustExist = 16
+    ofOverwritePrompt = 1,
+    ofHideReadOnly = 2,
+    ofNoReadOnlyReturn = 4,
+    ofFileMustExist = 8,
+    ofPathMustExist = 16
 };
 using TOpenOptions = int;
 
@@ -118,8 +130,15 @@ public:
 };
 
 enum TFindOption : int {
-    frDown = 1, frMatchCase = 2, frWholeWord = 4, frFindNext = 8, frReplace = 16, frReplaceAll = 32,
-    frHideUpDown = 64, frHideMatchCase = 128, frHideWholeWord = 256
+    frDown = 1,
+    frMatchCase = 2,
+    frWholeWord = 4,
+    frFindNext = 8,
+    frReplace = 16,
+    frReplaceAll = 32,
+    frHideUpDown = 64,
+    frHideMatchCase = 128,
+    frHideWholeWord = 256
 };
 using TFindOptions = int;
 

@@ -53,7 +53,8 @@ void RunHandler() {
 // (tests make one after another); it is the application's child.
 class TEndSessionWatch : public QObject {
 public:
-    explicit TEndSessionWatch(QCoreApplication* App) : QObject(App), FNotifier(Pipe[0], QSocketNotifier::Read, this) {
+    explicit TEndSessionWatch(QCoreApplication* App)
+        : QObject(App), FNotifier(Pipe[0], QSocketNotifier::Read, this) {
         connect(&FNotifier, &QSocketNotifier::activated, this, [] {
             char Buf[16];
             while (::read(Pipe[0], Buf, sizeof Buf) > 0) {

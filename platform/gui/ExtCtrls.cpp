@@ -49,13 +49,17 @@ void TPanel::UpdateFrame() {
     F->setLineWidth(FOuter != bvNone && FInner != bvNone ? 2 : 1);
 }
 
-TImage::TImage(TComponent* AOwner) : TControl(AOwner, new QLabel) { Widget()->resize(105, 105); }
+TImage::TImage(TComponent* AOwner) : TControl(AOwner, new QLabel) {
+    Widget()->resize(105, 105);
+}
 
 void TImage::LoadFromFile(const std::string& Path) {
     static_cast<QLabel*>(Widget())->setPixmap(LoadPixmap(Path));
 }
 
-void TImage::SetStretch(bool V) { static_cast<QLabel*>(Widget())->setScaledContents(V); }
+void TImage::SetStretch(bool V) {
+    static_cast<QLabel*>(Widget())->setScaledContents(V);
+}
 
 struct TTimer::TImpl {
     QTimer Timer;
@@ -79,6 +83,8 @@ void TTimer::SetInterval(int V) {
 
 void TTimer::SetEnabled(bool V) {
     FEnabled = V;
-    if (V && FInterval > 0) FImpl->Timer.start();
-    else FImpl->Timer.stop();
+    if (V && FInterval > 0)
+        FImpl->Timer.start();
+    else
+        FImpl->Timer.stop();
 }

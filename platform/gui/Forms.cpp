@@ -196,13 +196,15 @@ TApplication::TApplication(int& argc, char** argv) : FIdle(std::make_unique<TIdl
     LoadQtJapanese(*FQtApp);
     // The forms' design fonts, which fontconfig would otherwise give to a
     // Latin sans: the proportional and the fixed Japanese Gothic.
-    QFont::insertSubstitution(ToQ("\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e"), "IPAPGothic");  // ＭＳ Ｐゴシック
-    QFont::insertSubstitution(ToQ("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"), "IPAGothic");  // ＭＳ ゴシック
+    QFont::insertSubstitution(ToQ("\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e"),
+                              "IPAPGothic");  // ＭＳ Ｐゴシック
+    QFont::insertSubstitution(ToQ("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"),
+                              "IPAGothic");  // ＭＳ ゴシック
     QFont::insertSubstitution("MS PGothic", "IPAPGothic");
     QFont::insertSubstitution("MS Gothic", "IPAGothic");
     QApplication::setFont(ToQFont(DefaultFormFont()));
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, FQtApp.get(),
-                     [this] { DoIdle(); });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     FQtApp.get(), [this] { DoIdle(); });
 }
 
 TApplication::~TApplication() {
@@ -212,7 +214,9 @@ TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
 }
 
-void TApplication::SetTitle(const std::string& V) { FTitle = V; }
+void TApplication::SetTitle(const std::string& V) {
+    FTitle = V;
+}
 
 void TApplication::DoIdle() {
     if (FIdle->Running || !OnIdle) return;
@@ -224,7 +228,9 @@ void TApplication::DoIdle() {
     if (!Done) QTimer::singleShot(0, FQtApp.get(), [] {});
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> Form) {
     TForm* F = Form.get();
@@ -272,7 +278,9 @@ void TApplication::HandleException(std::exception_ptr P) {
     }
 }
 
-std::string TApplication::ExeName() const { return FileNameFromQ(QCoreApplication::applicationFilePath()); }
+std::string TApplication::ExeName() const {
+    return FileNameFromQ(QCoreApplication::applicationFilePath());
+}
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
     if ((Flags & 0x0F) == MB_YESNO) return YesNoBox(Text, Caption);
@@ -309,7 +317,9 @@ TForm::~TForm() {
     if (FLoop) FLoop->quit();
 }
 
-QWidget* TForm::ClientWidget() const { return FClient; }
+QWidget* TForm::ClientWidget() const {
+    return FClient;
+}
 
 void TForm::SetCaption(const std::string& V) {
     FCaption = V;
@@ -322,7 +332,8 @@ void TForm::SetBorderStyle(TFormBorderStyle V) {
     if (!W) return;
     const bool WasVisible = W->isVisible();
     if (V == bsDialog)
-        W->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        W->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
     else if (V == bsNone)
         W->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     else
@@ -437,7 +448,8 @@ int TForm::ShowModal() {
     // asks OnCloseQuery), when the window is closed (asked already) or
     // hidden, or when the application quits.
     for (;;) {
-        if (FModalResult == mrNone && !(Application && Application->Terminated())) Loop.exec(QEventLoop::DialogExec);
+        if (FModalResult == mrNone && !(Application && Application->Terminated()))
+            Loop.exec(QEventLoop::DialogExec);
         if (FModalResult == mrNone) {
             FModalResult = mrCancel;
             break;

@@ -27,7 +27,16 @@ class TButton;
 
 // Modal results and message-box answers; ShowModal and the boxes answer
 // these numbers.
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 enum TCursor : int { crDefault = 0, crHourGlass = -11 };
 
@@ -41,7 +50,8 @@ bool GuardedCall(const std::function<void()>& Body);
 // sets the global `Application`, makes the Qt application, installs the
 // font substitutions for the design fonts ("ＭＳ Ｐゴシック" -> IPAPGothic,
 // "ＭＳ ゴシック" -> IPAGothic), loads Qt's Japanese translations for
-// Qt's own texts and hands every escaping exception to HandleException. The forms made by CreateForm are owned by it.
+// Qt's own texts and hands every escaping exception to HandleException. The forms made by CreateForm are
+// owned by it.
 class TApplication : public TComponent {
 public:
     TApplication(int& argc, char** argv);
@@ -71,7 +81,9 @@ public:
         Ref = Owned.get();
         AdoptForm(std::move(Owned));
     }
-    class TForm* MainForm() const { return FMainForm; }
+    class TForm* MainForm() const {
+        return FMainForm;
+    }
 
     // Shows the main form (unless ShowMainForm is off) and runs the event
     // loop until the main form is closed (or Terminate); then fires

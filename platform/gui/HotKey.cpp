@@ -41,7 +41,9 @@ xcb_connection_t* XConnection() {
     return X11 ? X11->connection() : nullptr;
 }
 
-xcb_window_t RootWindow(xcb_connection_t* C) { return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root; }
+xcb_window_t RootWindow(xcb_connection_t* C) {
+    return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+}
 
 // The X key symbol of a virtual-key code, or 0 when it has none here.
 uint32_t KeySymOf(uint32_t Vk) {
@@ -52,7 +54,8 @@ uint32_t KeySymOf(uint32_t Vk) {
 // The modifier bit that carries the key symbol Sym (Alt_L, Num_Lock), from
 // the server's modifier map; Fallback when no modifier holds it.
 uint16_t ModifierMaskOf(xcb_connection_t* C, xcb_key_symbols_t* Syms, uint32_t Sym, uint16_t Fallback) {
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms, Sym), &std::free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms, Sym),
+                                                               &std::free);
     if (!Codes) return Fallback;
     std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> Map(
         xcb_get_modifier_mapping_reply(C, xcb_get_modifier_mapping(C), nullptr), &std::free);
@@ -119,7 +122,7 @@ bool GrabX(TEntry& E) {
     const uint32_t Sym = KeySymOf(E.Key.Vk);
     if (!C || !Sym) return false;
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> Syms(xcb_key_symbols_alloc(C),
-                                                                              &xcb_key_symbols_free);
+                                                                             &xcb_key_symbols_free);
     if (!Syms) return false;
     XKeys().Alt = ModifierMaskOf(C, Syms.get(), XK_Alt_L, XCB_MOD_MASK_1);
     XKeys().NumLock = ModifierMaskOf(C, Syms.get(), XK_Num_Lock, XCB_MOD_MASK_2);
@@ -168,18 +171,23 @@ bool VirtualKeyOfXKeyCodeX(uint32_t KeyCode, uint16_t& Vk) {
     xcb_connection_t* C = XConnection();
     if (!C || KeyCode > 255) return false;
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> Syms(xcb_key_symbols_alloc(C),
-                                                                              &xcb_key_symbols_free);
+                                                                             &xcb_key_symbols_free);
     if (!Syms) return false;
     // The first level: the key as typed without Shift, whatever the layout.
-    const TKeyDef* Def = FindKeyByKeySym(xcb_key_symbols_get_keysym(Syms.get(), static_cast<xcb_keycode_t>(KeyCode), 0));
+    const TKeyDef* Def =
+        FindKeyByKeySym(xcb_key_symbols_get_keysym(Syms.get(), static_cast<xcb_keycode_t>(KeyCode), 0));
     Vk = Def ? Def->Vk : 0;
     return true;
 }
 
 #else
 
-bool VirtualKeyOfXKeyCodeX(uint32_t, uint16_t&) { return false; }
-bool GrabX(TEntry&) { return false; }
+bool VirtualKeyOfXKeyCodeX(uint32_t, uint16_t&) {
+    return false;
+}
+bool GrabX(TEntry&) {
+    return false;
+}
 void UngrabX(const TEntry&) {}
 
 #endif
@@ -207,7 +215,8 @@ THotKeySeam& HotKeySeam() {
 bool RegisterHotKey(HWND Window, int Id, uint32_t Modifiers, uint32_t Vk) {
     if (!Window) return false;
     auto& T = Table();
-    if (std::any_of(T.begin(), T.end(), [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; }))
+    if (std::any_of(T.begin(), T.end(),
+                    [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; }))
         return false;
     // One combination serves one hot key in the process, as on Windows.
     if (std::any_of(T.begin(), T.end(),
@@ -222,15 +231,17 @@ bool RegisterHotKey(HWND Window, int Id, uint32_t Modifiers, uint32_t Vk) {
 
 bool UnregisterHotKey(HWND Window, int Id) {
     auto& T = Table();
-    const auto It =
-        std::find_if(T.begin(), T.end(), [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; });
+    const auto It = std::find_if(T.begin(), T.end(),
+                                 [&](const TEntry& E) { return E.Key.Window == Window && E.Key.Id == Id; });
     if (It == T.end()) return false;
     Ungrab(*It);
     T.erase(It);
     return true;
 }
 
-bool VirtualKeyOfXKeyCode(uint32_t KeyCode, uint16_t& Vk) { return VirtualKeyOfXKeyCodeX(KeyCode, Vk); }
+bool VirtualKeyOfXKeyCode(uint32_t KeyCode, uint16_t& Vk) {
+    return VirtualKeyOfXKeyCodeX(KeyCode, Vk);
+}
 
 std::vector<THotKeyEntry> RegisteredHotKeys() {
     std::vector<THotKeyEntry> Out;

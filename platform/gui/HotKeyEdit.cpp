@@ -18,8 +18,8 @@ constexpr char kNoneText[] = "\x82\xC8\x82\xB5";
 
 bool IsModifierKey(int Key) {
     return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt || Key == Qt::Key_Meta ||
-           Key == Qt::Key_AltGr || Key == Qt::Key_Super_L || Key == Qt::Key_Super_R || Key == Qt::Key_CapsLock ||
-           Key == Qt::Key_NumLock;
+           Key == Qt::Key_AltGr || Key == Qt::Key_Super_L || Key == Qt::Key_Super_R ||
+           Key == Qt::Key_CapsLock || Key == Qt::Key_NumLock;
 }
 
 // The modifier a modifier key gives.
@@ -31,8 +31,8 @@ Qt::KeyboardModifiers ModifierOfKey(int Key) {
 }
 
 TShortCut ModifiersOf(Qt::KeyboardModifiers M) {
-    return static_cast<TShortCut>((M & Qt::ShiftModifier ? scShift : 0) | (M & Qt::ControlModifier ? scCtrl : 0) |
-                                  (M & Qt::AltModifier ? scAlt : 0));
+    return static_cast<TShortCut>((M & Qt::ShiftModifier ? scShift : 0) |
+                                  (M & Qt::ControlModifier ? scCtrl : 0) | (M & Qt::AltModifier ? scAlt : 0));
 }
 
 // Esc, Enter and Tab with no modifier belong to the form.
@@ -96,14 +96,17 @@ protected:
             FOwner->SetHotKey(FOwner->HotKey());
             return;
         }
-        GuardedCall([&] { FOwner->TypeCombination(static_cast<TShortCut>(Vk | ModifiersOf(E->modifiers()))); });
+        GuardedCall(
+            [&] { FOwner->TypeCombination(static_cast<TShortCut>(Vk | ModifiersOf(E->modifiers()))); });
     }
     void keyReleaseEvent(QKeyEvent* E) override {
         if (!IsModifierKey(E->key())) return;
         // Modifiers let go without a key: back to the value.
         const Qt::KeyboardModifiers Held = E->modifiers() & ~ModifierOfKey(E->key());
-        if (ModifiersOf(Held) == 0) FOwner->SetHotKey(FOwner->HotKey());
-        else ShowPrefix(Held);
+        if (ModifiersOf(Held) == 0)
+            FOwner->SetHotKey(FOwner->HotKey());
+        else
+            ShowPrefix(Held);
     }
     void focusOutEvent(QFocusEvent* E) override {
         FOwner->SetHotKey(FOwner->HotKey());

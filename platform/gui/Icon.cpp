@@ -37,9 +37,13 @@ void TIcon::AssignWindowIcon(const TForm* Form) {
     Changed();
 }
 
-bool TIcon::Empty() const { return FIcon->isNull(); }
+bool TIcon::Empty() const {
+    return FIcon->isNull();
+}
 
-HICON TIcon::Handle() const { return FIcon->isNull() ? nullptr : FIcon.get(); }
+HICON TIcon::Handle() const {
+    return FIcon->isNull() ? nullptr : FIcon.get();
+}
 
 void TIcon::Changed() {
     if (OnChange) OnChange(this);

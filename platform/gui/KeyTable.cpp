@@ -43,10 +43,9 @@ std::vector<TKeyDef> BuildTable() {
     T.push_back({VK_DELETE, "Del", 0xffff, 0, Qt::Key_Delete, 0, false});
     // Digits and letters: the code is the character; X names the letter
     // by its small form. Shift's symbols on the digits are the digit keys.
-    static constexpr int kShiftedDigits[10] = {Qt::Key_ParenRight, Qt::Key_Exclam,   Qt::Key_At,
-                                               Qt::Key_NumberSign, Qt::Key_Dollar,   Qt::Key_Percent,
-                                               Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,
-                                               Qt::Key_ParenLeft};
+    static constexpr int kShiftedDigits[10] = {
+        Qt::Key_ParenRight, Qt::Key_Exclam,      Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
+        Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
     for (int D = 0; D <= 9; ++D)
         T.push_back({static_cast<uint16_t>('0' + D), std::string(1, static_cast<char>('0' + D)),
                      static_cast<uint32_t>('0' + D), 0, Qt::Key_0 + D, kShiftedDigits[D], false});
@@ -64,8 +63,8 @@ std::vector<TKeyDef> BuildTable() {
     T.push_back({kVkDecimal, "Num Del", 0xffae, 0xff9f, Qt::Key_Period, Qt::Key_Delete, true});
     T.push_back({kVkDivide, "Num /", 0xffaf, 0, Qt::Key_Slash, 0, true});
     for (int F = 0; VK_F1 + F <= kVkF24; ++F)
-        T.push_back({static_cast<uint16_t>(VK_F1 + F), "F" + std::to_string(F + 1), XK_F1 + F, 0, Qt::Key_F1 + F, 0,
-                     false});
+        T.push_back({static_cast<uint16_t>(VK_F1 + F), "F" + std::to_string(F + 1), XK_F1 + F, 0,
+                     Qt::Key_F1 + F, 0, false});
     T.push_back({kVkScroll, "Scroll Lock", 0xff14, 0, Qt::Key_ScrollLock, 0, false});
     // The punctuation keys of a US layout, by the character without Shift
     // (which is also the X symbol); other layouts' own keys are not here.
@@ -98,7 +97,9 @@ bool SameNoCase(const std::string& A, const std::string& B) {
 
 }  // namespace
 
-std::span<const TKeyDef> KeyTable() { return Table(); }
+std::span<const TKeyDef> KeyTable() {
+    return Table();
+}
 
 const TKeyDef* FindKeyByVk(uint16_t Vk) {
     for (const TKeyDef& K : Table())

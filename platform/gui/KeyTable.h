@@ -15,13 +15,13 @@
 #include <string>
 
 struct TKeyDef {
-    uint16_t Vk;          // the virtual-key code (VK_ of Controls.h), 1 to 255
-    std::string Name;     // the key in the shortcut text
-    uint32_t KeySym;      // the X key symbol on the key's first level, grabbed
-    uint32_t OtherKeySym; // a second symbol on the same key's first level, 0 none
-    int QtKey;            // the Qt key (Qt::Key_...) as typed without Shift
-    int ShiftedQtKey;     // the Qt key typed with Shift on a US layout, 0 none
-    bool Keypad;          // the Qt key comes with the keypad modifier
+    uint16_t Vk;           // the virtual-key code (VK_ of Controls.h), 1 to 255
+    std::string Name;      // the key in the shortcut text
+    uint32_t KeySym;       // the X key symbol on the key's first level, grabbed
+    uint32_t OtherKeySym;  // a second symbol on the same key's first level, 0 none
+    int QtKey;             // the Qt key (Qt::Key_...) as typed without Shift
+    int ShiftedQtKey;      // the Qt key typed with Shift on a US layout, 0 none
+    bool Keypad;           // the Qt key comes with the keypad modifier
 };
 
 // Every key, in virtual-key order; built once, lives for the program.

@@ -23,15 +23,16 @@ std::string KeyName(uint16_t K) {
 bool EqualNoCase(const std::string& A, const char* B) {
     size_t i = 0;
     for (; i < A.size() && B[i]; ++i)
-        if (std::toupper(static_cast<unsigned char>(A[i])) != std::toupper(static_cast<unsigned char>(B[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(A[i])) != std::toupper(static_cast<unsigned char>(B[i])))
+            return false;
     return i == A.size() && !B[i];
 }
 
 }  // namespace
 
 TShortCut ShortCut(uint16_t Key, TShiftState Shift) {
-    return static_cast<TShortCut>((Key & 0xFF) | (Shift & ssShift ? scShift : 0) | (Shift & ssCtrl ? scCtrl : 0) |
-                                  (Shift & ssAlt ? scAlt : 0));
+    return static_cast<TShortCut>((Key & 0xFF) | (Shift & ssShift ? scShift : 0) |
+                                  (Shift & ssCtrl ? scCtrl : 0) | (Shift & ssAlt ? scAlt : 0));
 }
 
 std::string ShortCutToText(TShortCut S) {
@@ -53,10 +54,14 @@ TShortCut TextToShortCut(const std::string& Text) {
         const size_t Plus = Rest.find('+');
         if (Plus == std::string::npos || Plus + 1 >= Rest.size()) break;
         const std::string Word = Rest.substr(0, Plus);
-        if (EqualNoCase(Word, "Shift")) Mods |= scShift;
-        else if (EqualNoCase(Word, "Ctrl")) Mods |= scCtrl;
-        else if (EqualNoCase(Word, "Alt")) Mods |= scAlt;
-        else return 0;
+        if (EqualNoCase(Word, "Shift"))
+            Mods |= scShift;
+        else if (EqualNoCase(Word, "Ctrl"))
+            Mods |= scCtrl;
+        else if (EqualNoCase(Word, "Alt"))
+            Mods |= scAlt;
+        else
+            return 0;
         Rest = Rest.substr(Plus + 1);
     }
     const TKeyDef* Def = FindKeyByName(Rest);
@@ -122,7 +127,9 @@ QMenu* TMenuItem::SubMenu() {
     return FSubMenu;
 }
 
-void TMenuItem::Add(TMenuItem& Item) { Insert(Count(), Item); }
+void TMenuItem::Add(TMenuItem& Item) {
+    Insert(Count(), Item);
+}
 
 void TMenuItem::Insert(int Index, TMenuItem& Item) {
     if (Index < 0 || Index > Count()) throw ERangeError("Menu index out of range");
@@ -148,12 +155,16 @@ void TMenuItem::Detach(TMenuItem& Item) {
     const auto It = std::find(FItems.begin(), FItems.end(), &Item);
     if (It == FItems.end()) return;
     FItems.erase(It);
-    if (FBar) FBar->removeAction(Item.FAction);
-    else if (FSubMenu) FSubMenu->removeAction(Item.FAction);
+    if (FBar)
+        FBar->removeAction(Item.FAction);
+    else if (FSubMenu)
+        FSubMenu->removeAction(Item.FAction);
     Item.FParent = nullptr;
 }
 
-void TMenuItem::Remove(TMenuItem& Item) { Detach(Item); }
+void TMenuItem::Remove(TMenuItem& Item) {
+    Detach(Item);
+}
 
 void TMenuItem::Delete(int Index) {
     if (Index < 0 || Index >= Count()) throw ERangeError("Menu index out of range");
@@ -170,7 +181,9 @@ int TMenuItem::IndexOf(const TMenuItem& Item) const {
     return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
 }
 
-int TMenuItem::MenuIndex() const { return FParent ? FParent->IndexOf(*this) : -1; }
+int TMenuItem::MenuIndex() const {
+    return FParent ? FParent->IndexOf(*this) : -1;
+}
 
 void TMenuItem::FreeNotification(const void* Listener, std::function<void()> Fn) {
     RemoveFreeNotification(Listener);
@@ -205,7 +218,8 @@ void ReleaseMenuItem(std::unique_ptr<TMenuItem> Item) {
     if (TMenuItem* P = Item->Parent()) P->Remove(*Item);
     if (QCoreApplication* App = QCoreApplication::instance()) {
         TMenuItem* Raw = Item.release();
-        QMetaObject::invokeMethod(App, [Raw] { delete Raw; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            App, [Raw] { delete Raw; }, Qt::QueuedConnection);
     }
 }
 
@@ -238,4 +252,6 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), Items(this) {
 
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::Popup(int X, int Y) { Menu()->popup(QPoint(X, Y)); }
+void TPopupMenu::Popup(int X, int Y) {
+    Menu()->popup(QPoint(X, Y));
+}

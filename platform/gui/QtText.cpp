@@ -21,7 +21,8 @@ QString ToQ(const std::string& S) {
 }
 
 std::string FromQ(const QString& S) {
-    return Utf16ToSjis(std::u16string(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())));
+    return Utf16ToSjis(
+        std::u16string(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())));
 }
 
 // Both directions convert once and copy once: line breaks are mended in
@@ -45,7 +46,9 @@ QString SjisToEditorText(const std::string& S) {
 }
 
 std::string EditorTextToSjis(QStringView S) {
-    const auto IsBreak = [](char16_t C) { return C == u'\n' || C == u'\r' || C == u'\u2029' || C == u'\u2028'; };
+    const auto IsBreak = [](char16_t C) {
+        return C == u'\n' || C == u'\r' || C == u'\u2029' || C == u'\u2028';
+    };
     const char16_t* D = S.utf16();
     const qsizetype N = S.size();
     qsizetype Breaks = 0;
@@ -103,13 +106,20 @@ namespace {
 QColor SystemColor(TColor C) {
     const QPalette P = QGuiApplication::palette();
     switch (C & 0xFF) {
-    case 5: return P.color(QPalette::Base);         // window background
-    case 8: return P.color(QPalette::Text);         // window text
-    case 15: return P.color(QPalette::Button);      // button face
-    case 13: return P.color(QPalette::Highlight);
-    case 14: return P.color(QPalette::HighlightedText);
-    case 18: return P.color(QPalette::ButtonText);
-    default: return P.color(QPalette::Window);
+        case 5:
+            return P.color(QPalette::Base);  // window background
+        case 8:
+            return P.color(QPalette::Text);  // window text
+        case 15:
+            return P.color(QPalette::Button);  // button face
+        case 13:
+            return P.color(QPalette::Highlight);
+        case 14:
+            return P.color(QPalette::HighlightedText);
+        case 18:
+            return P.color(QPalette::ButtonText);
+        default:
+            return P.color(QPalette::Window);
     }
 }
 
@@ -158,12 +168,12 @@ struct TKeyPair {
     uint16_t Vk;
 };
 constexpr TKeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},     {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Shift, VK_SHIFT},
     {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
 };
 
@@ -223,7 +233,8 @@ public:
     bool eventFilter(QObject* Obj, QEvent* E) override {
         if (E->type() != QEvent::KeyPress) return false;
         const auto* K = static_cast<QKeyEvent*>(E);
-        if (K->text().isEmpty() || !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (K->text().isEmpty() ||
+            !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         QKeyEvent Bare(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
                        K->nativeModifiers(), QString(), K->isAutoRepeat(), K->count());
@@ -235,4 +246,6 @@ public:
 
 }  // namespace
 
-void KeepSystemKeysFromTyping(QWidget* W) { W->installEventFilter(new TSystemKeyFilter(W)); }
+void KeepSystemKeysFromTyping(QWidget* W) {
+    W->installEventFilter(new TSystemKeyFilter(W));
+}

@@ -26,7 +26,8 @@ enum TEditKey { ekNone, ekUndo, ekCut, ekCopy, ekPaste };
 
 // The keys Qt's editor would act on by itself for undo and the clipboard.
 TEditKey EditKeyOf(const QKeyEvent& E) {
-    const auto M = E.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto M =
+        E.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int K = E.key();
     if (M == Qt::ControlModifier) {
         if (K == Qt::Key_Z) return ekUndo;
@@ -64,22 +65,22 @@ struct TRichEdit::TImpl : QObject {
 
     bool eventFilter(QObject* Obj, QEvent* E) override {
         switch (E->type()) {
-        case QEvent::ShortcutOverride:
-            // Leave these keys to the window's shortcuts (the menu), so the
-            // menu's handlers run for them as for a click.
-            if (EditKeyOf(*static_cast<QKeyEvent*>(E)) != ekNone) {
-                E->ignore();
-                return true;
-            }
-            return false;
-        case QEvent::KeyPress:
-            return Obj == Edit && KeyPress(*static_cast<QKeyEvent*>(E));
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return FileDrop(static_cast<QDropEvent*>(E));
-        default:
-            return false;
+            case QEvent::ShortcutOverride:
+                // Leave these keys to the window's shortcuts (the menu), so the
+                // menu's handlers run for them as for a click.
+                if (EditKeyOf(*static_cast<QKeyEvent*>(E)) != ekNone) {
+                    E->ignore();
+                    return true;
+                }
+                return false;
+            case QEvent::KeyPress:
+                return Obj == Edit && KeyPress(*static_cast<QKeyEvent*>(E));
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return FileDrop(static_cast<QDropEvent*>(E));
+            default:
+                return false;
         }
     }
 
@@ -93,11 +94,20 @@ struct TRichEdit::TImpl : QObject {
         // A routed key that no enabled menu item took: the editor's own
         // plain-text operation, the one the menu's handlers call.
         switch (EditKeyOf(E)) {
-        case ekUndo: GuardedCall([&] { Owner.Undo(); }); return true;
-        case ekCut: GuardedCall([&] { Owner.CutToClipboard(); }); return true;
-        case ekCopy: GuardedCall([&] { Owner.CopyToClipboard(); }); return true;
-        case ekPaste: GuardedCall([&] { Owner.PasteFromClipboard(); }); return true;
-        default: return false;
+            case ekUndo:
+                GuardedCall([&] { Owner.Undo(); });
+                return true;
+            case ekCut:
+                GuardedCall([&] { Owner.CutToClipboard(); });
+                return true;
+            case ekCopy:
+                GuardedCall([&] { Owner.CopyToClipboard(); });
+                return true;
+            case ekPaste:
+                GuardedCall([&] { Owner.PasteFromClipboard(); });
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -141,7 +151,8 @@ struct TRichEdit::TImpl : QObject {
             const char16_t U = T[i].unicode();
             if (U == QChar::ParagraphSeparator || IsCP932Char(U)) continue;
             qsizetype Start = i;
-            if (QChar::isLowSurrogate(U) && i > 0 && QChar::isHighSurrogate(T[i - 1].unicode())) Start = i - 1;
+            if (QChar::isLowSurrogate(U) && i > 0 && QChar::isHighSurrogate(T[i - 1].unicode()))
+                Start = i - 1;
             if (!Joined) {
                 C.joinPreviousEditBlock();
                 Joined = true;
@@ -182,7 +193,9 @@ TRichEdit::~TRichEdit() {
     }
 }
 
-static QPlainTextEdit* EditOf(const TControl* C) { return static_cast<QPlainTextEdit*>(C->Widget()); }
+static QPlainTextEdit* EditOf(const TControl* C) {
+    return static_cast<QPlainTextEdit*>(C->Widget());
+}
 
 void TRichEdit::SetSjisText(const std::function<void()>& Edit) {
     FImpl->FromSjis = true;
@@ -195,9 +208,13 @@ void TRichEdit::SetSjisText(const std::function<void()>& Edit) {
     FImpl->FromSjis = false;
 }
 
-std::string TRichEdit::EditorForm(const std::string& V) { return EditorTextToSjis(SjisToEditorText(V)); }
+std::string TRichEdit::EditorForm(const std::string& V) {
+    return EditorTextToSjis(SjisToEditorText(V));
+}
 
-std::string TRichEdit::Text() const { return Widget() ? EditorTextToSjis(FImpl->DocText()) : std::string(); }
+std::string TRichEdit::Text() const {
+    return Widget() ? EditorTextToSjis(FImpl->DocText()) : std::string();
+}
 
 void TRichEdit::SetText(const std::string& V) {
     auto* E = EditOf(this);
@@ -213,7 +230,9 @@ void TRichEdit::LoadFromStream(TStream& S) {
     SetText(Bytes);
 }
 
-void TRichEdit::SaveToStream(TStream& S) const { S.WriteBuffer(Text()); }
+void TRichEdit::SaveToStream(TStream& S) const {
+    S.WriteBuffer(Text());
+}
 
 int TRichEdit::LineCount() const {
     auto* E = EditOf(this);
@@ -223,7 +242,8 @@ int TRichEdit::LineCount() const {
 }
 
 std::string TRichEdit::Lines(int Index) const {
-    if (Index < 0 || Index >= LineCount()) throw ERangeError("Line index out of bounds (" + std::to_string(Index) + ")");
+    if (Index < 0 || Index >= LineCount())
+        throw ERangeError("Line index out of bounds (" + std::to_string(Index) + ")");
     return FromQ(EditOf(this)->document()->findBlockByNumber(Index).text());
 }
 
@@ -239,11 +259,15 @@ void TRichEdit::AddLine(const std::string& S) {
     C.insertText(OpenLine ? QString(u'\n') + SjisToEditorText(S) : SjisToEditorText(S) + u'\n');
 }
 
-bool TRichEdit::Modified() const { return Widget() && EditOf(this)->document()->isModified(); }
+bool TRichEdit::Modified() const {
+    return Widget() && EditOf(this)->document()->isModified();
+}
 void TRichEdit::SetModified(bool V) {
     if (Widget()) EditOf(this)->document()->setModified(V);
 }
-bool TRichEdit::CanUndo() const { return Widget() && EditOf(this)->document()->isUndoAvailable(); }
+bool TRichEdit::CanUndo() const {
+    return Widget() && EditOf(this)->document()->isUndoAvailable();
+}
 void TRichEdit::Undo() {
     if (Widget()) EditOf(this)->undo();
 }
@@ -251,13 +275,17 @@ void TRichEdit::ClearUndo() {
     if (Widget()) EditOf(this)->document()->clearUndoRedoStacks();
 }
 
-int TRichEdit::SelStart() const { return Widget() ? EditOf(this)->textCursor().selectionStart() : 0; }
+int TRichEdit::SelStart() const {
+    return Widget() ? EditOf(this)->textCursor().selectionStart() : 0;
+}
 int TRichEdit::SelLength() const {
     if (!Widget()) return 0;
     const QTextCursor C = EditOf(this)->textCursor();
     return C.selectionEnd() - C.selectionStart();
 }
-int TRichEdit::TextLength() const { return Widget() ? static_cast<int>(FImpl->DocText().size()) : 0; }
+int TRichEdit::TextLength() const {
+    return Widget() ? static_cast<int>(FImpl->DocText().size()) : 0;
+}
 
 void TRichEdit::SetSelStart(int V) {
     auto* E = EditOf(this);
@@ -295,15 +323,18 @@ void TRichEdit::SelectAll() {
     if (Widget()) EditOf(this)->selectAll();
 }
 
-int TRichEdit::UnitLength(const std::string& S) { return static_cast<int>(SjisToEditorText(S).size()); }
+int TRichEdit::UnitLength(const std::string& S) {
+    return static_cast<int>(SjisToEditorText(S).size());
+}
 
 int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchTypes Options) const {
     if (!Widget() || S.empty()) return -1;
     const QString& T = FImpl->DocText();
     const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
     const qsizetype End = Length < 0 ? T.size() : std::clamp<qsizetype>(From + Length, From, T.size());
-    return static_cast<int>(TextSearch::Find(T, From, End, TextSearch::Needle(S), Options,
-                                             [&T](qsizetype P) { return P > 0 ? T[P - 1].unicode() : u'\0'; }));
+    return static_cast<int>(TextSearch::Find(T, From, End, TextSearch::Needle(S), Options, [&T](qsizetype P) {
+        return P > 0 ? T[P - 1].unicode() : u'\0';
+    }));
 }
 
 void TRichEdit::CutToClipboard() {
@@ -334,7 +365,8 @@ void TRichEdit::SetHideSelection(bool V) {
     if (!E) return;
     QPalette P = E->palette();
     const QPalette::ColorGroup G = QPalette::Inactive;
-    P.setColor(G, QPalette::Highlight, V ? P.color(G, QPalette::Base) : P.color(QPalette::Active, QPalette::Highlight));
+    P.setColor(G, QPalette::Highlight,
+               V ? P.color(G, QPalette::Base) : P.color(QPalette::Active, QPalette::Highlight));
     P.setColor(G, QPalette::HighlightedText,
                V ? P.color(G, QPalette::Text) : P.color(QPalette::Active, QPalette::HighlightedText));
     E->setPalette(P);
@@ -343,8 +375,10 @@ void TRichEdit::SetHideSelection(bool V) {
 void TRichEdit::SetScrollBars(TScrollStyle V) {
     auto* E = EditOf(this);
     if (!E) return;
-    E->setVerticalScrollBarPolicy(V == ssVertical || V == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    E->setHorizontalScrollBarPolicy(V == ssHorizontal || V == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    E->setVerticalScrollBarPolicy(V == ssVertical || V == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+    E->setHorizontalScrollBarPolicy(V == ssHorizontal || V == ssBoth ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
 }
 
 void TRichEdit::SetReadOnly(bool V) {

@@ -35,9 +35,11 @@ std::string HtmlHelpFileOf(const std::string& HelpFile) {
 bool ShowHelpFile(const std::string& HtmlFile) {
     const QString Q = FileNameToQ(HtmlFile);
     if (!QFileInfo(Q).isFile()) {
-        ErrorBox("\x83\x77\x83\x8b\x83\x76\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42\r\n" +
-                     HtmlFile,  // ヘルプファイルが見つかりません。
-                 Application ? Application->Title() : std::string());
+        ErrorBox(
+            "\x83\x77\x83\x8b\x83\x76\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8"
+            "\x82\xdc\x82\xb9\x82\xf1\x81\x42\r\n" +
+                HtmlFile,  // ヘルプファイルが見つかりません。
+            Application ? Application->Title() : std::string());
         return false;
     }
     // One help window for the whole run, shown again on each request; it
@@ -60,4 +62,6 @@ bool ShowHelpFile(const std::string& HtmlFile) {
     return true;
 }
 
-bool TApplication::HelpContents() { return ShowHelpFile(HtmlHelpFileOf(HelpFile)); }
+bool TApplication::HelpContents() {
+    return ShowHelpFile(HtmlHelpFileOf(HelpFile));
+}

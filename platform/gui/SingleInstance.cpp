@@ -13,7 +13,7 @@
 #include <map>
 
 struct TMutexHandle {
-    std::unique_ptr<QLockFile> Lock;      // held: this process owns the mutex
+    std::unique_ptr<QLockFile> Lock;       // held: this process owns the mutex
     std::unique_ptr<QLocalServer> Server;  // answers calls to the front
 };
 
@@ -100,17 +100,23 @@ HANDLE CreateMutexA(const std::string& Name) {
         H->Server->setSocketOptions(QLocalServer::UserAccessOption);
         // A socket left by a holder that died; the lock says it is ours now.
         QLocalServer::removeServer(SocketName);
-        if (H->Server->listen(SocketName)) Serve(H->Server.get());
-        else H->Server.reset();
+        if (H->Server->listen(SocketName))
+            Serve(H->Server.get());
+        else
+            H->Server.reset();
     }
     return H.release();
 }
 
-void CloseHandle(HANDLE Handle) { delete Handle; }
+void CloseHandle(HANDLE Handle) {
+    delete Handle;
+}
 
 void RegisterWindowClass(const std::string& ClassName, QWidget* Window) {
-    if (Window) WindowClasses()[ClassName] = Window;
-    else WindowClasses().erase(ClassName);
+    if (Window)
+        WindowClasses()[ClassName] = Window;
+    else
+        WindowClasses().erase(ClassName);
 }
 
 bool CallInstanceToFront(const std::string& Name, const std::string& ClassName) {
@@ -123,4 +129,6 @@ bool CallInstanceToFront(const std::string& Name, const std::string& ClassName) 
     return Sent;
 }
 
-int ForegroundRequestsAnswered() { return Answered(); }
+int ForegroundRequestsAnswered() {
+    return Answered();
+}

@@ -31,7 +31,8 @@ HANDLE CreateMutexA(const std::string& Name);
 void CloseHandle(HANDLE Handle);
 
 // Makes Window findable by the window class ClassName for other
-// instances (a form's window class is named after the form's class). Window may be hidden; nullptr removes the class.
+// instances (a form's window class is named after the form's class). Window may be hidden; nullptr removes
+// the class.
 void RegisterWindowClass(const std::string& ClassName, QWidget* Window);
 
 // Asks the holder of the mutex Name to bring its window of class

@@ -6,7 +6,9 @@
 
 namespace {
 
-QLabel* LabelOf(const TControl* C) { return static_cast<QLabel*>(C->Widget()); }
+QLabel* LabelOf(const TControl* C) {
+    return static_cast<QLabel*>(C->Widget());
+}
 
 }  // namespace
 
@@ -27,9 +29,15 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle V) {
     QLabel* L = LabelOf(this);
     if (!L) return;
     switch (V) {
-        case sbsNone: L->setFrameStyle(QFrame::NoFrame); break;
-        case sbsSingle: L->setFrameStyle(QFrame::Box | QFrame::Plain); break;
-        case sbsSunken: L->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+        case sbsNone:
+            L->setFrameStyle(QFrame::NoFrame);
+            break;
+        case sbsSingle:
+            L->setFrameStyle(QFrame::Box | QFrame::Plain);
+            break;
+        case sbsSunken:
+            L->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            break;
     }
     L->setLineWidth(1);
 }

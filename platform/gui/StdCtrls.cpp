@@ -20,7 +20,8 @@
 namespace {
 
 void CheckIndex(int Index, int Count) {
-    if (Index < 0 || Index >= Count) throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (Index < 0 || Index >= Count)
+        throw ERangeError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
 // Holds user input to a number of characters (a two-byte character of
@@ -40,7 +41,8 @@ public:
 class TPasswordStyle : public QProxyStyle {
 public:
     explicit TPasswordStyle(QChar C) : FChar(C) {}
-    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* W, QStyleHintReturn* R) const override {
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* W,
+                  QStyleHintReturn* R) const override {
         if (Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
         return QProxyStyle::styleHint(Hint, Option, W, R);
     }
@@ -108,7 +110,9 @@ TEdit::TEdit(TComponent* AOwner) : TControl(AOwner, new QLineEdit) {
     });
 }
 
-std::string TEdit::Text() const { return Widget() ? FromQ(As<QLineEdit>(this)->text()) : std::string(); }
+std::string TEdit::Text() const {
+    return Widget() ? FromQ(As<QLineEdit>(this)->text()) : std::string();
+}
 
 void TEdit::SetText(const std::string& V) {
     if (auto* E = As<QLineEdit>(this)) E->setText(ToQ(V));
@@ -172,16 +176,20 @@ void TButton::SetDefault(bool V) {
     FDefault = V;
     if (auto* B = As<QPushButton>(this)) B->setDefault(V);
     if (TForm* F = OwnerForm()) {
-        if (V) F->DefaultButton = this;
-        else if (F->DefaultButton == this) F->DefaultButton = nullptr;
+        if (V)
+            F->DefaultButton = this;
+        else if (F->DefaultButton == this)
+            F->DefaultButton = nullptr;
     }
 }
 
 void TButton::SetCancel(bool V) {
     FCancel = V;
     if (TForm* F = OwnerForm()) {
-        if (V) F->CancelButton = this;
-        else if (F->CancelButton == this) F->CancelButton = nullptr;
+        if (V)
+            F->CancelButton = this;
+        else if (F->CancelButton == this)
+            F->CancelButton = nullptr;
     }
 }
 
@@ -206,7 +214,9 @@ void TButtonControl::SetCaption(const std::string& V) {
     if (auto* B = As<QAbstractButton>(this)) B->setText(ToQ(V));
 }
 
-bool TButtonControl::Checked() const { return Widget() && As<QAbstractButton>(this)->isChecked(); }
+bool TButtonControl::Checked() const {
+    return Widget() && As<QAbstractButton>(this)->isChecked();
+}
 
 bool TButtonControl::ChangeChecked(bool V) {
     if (!Widget() || Checked() == V) return false;
@@ -262,7 +272,8 @@ struct TComboBox::TItems : TStrings {
     }
 };
 
-TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner, new QComboBox), FItems(std::make_unique<TItems>(*this)) {
+TComboBox::TComboBox(TComponent* AOwner)
+    : TControl(AOwner, new QComboBox), FItems(std::make_unique<TItems>(*this)) {
     auto* B = As<QComboBox>(this);
     B->setEditable(true);
     B->setInsertPolicy(QComboBox::NoInsert);
@@ -280,8 +291,12 @@ TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner, new QComboBox), FIte
 
 TComboBox::~TComboBox() = default;
 
-TStrings& TComboBox::Items() { return *FItems; }
-int TComboBox::ItemIndex() const { return Widget() ? As<QComboBox>(this)->currentIndex() : -1; }
+TStrings& TComboBox::Items() {
+    return *FItems;
+}
+int TComboBox::ItemIndex() const {
+    return Widget() ? As<QComboBox>(this)->currentIndex() : -1;
+}
 
 void TComboBox::SetItemIndex(int V) {
     if (auto* B = As<QComboBox>(this)) B->setCurrentIndex(V >= 0 && V < B->count() ? V : -1);
@@ -291,7 +306,9 @@ void TComboBox::SetStyle(TComboBoxStyle V) {
     if (auto* B = As<QComboBox>(this)) B->setEditable(V == csDropDown);
 }
 
-std::string TComboBox::Text() const { return Widget() ? FromQ(As<QComboBox>(this)->currentText()) : std::string(); }
+std::string TComboBox::Text() const {
+    return Widget() ? FromQ(As<QComboBox>(this)->currentText()) : std::string();
+}
 
 void TComboBox::SetText(const std::string& V) {
     auto* B = As<QComboBox>(this);
@@ -331,7 +348,8 @@ struct TListBox::TItems : TStrings {
     }
 };
 
-TListBox::TListBox(TComponent* AOwner) : TControl(AOwner, new QListWidget), FItems(std::make_unique<TItems>(*this)) {
+TListBox::TListBox(TComponent* AOwner)
+    : TControl(AOwner, new QListWidget), FItems(std::make_unique<TItems>(*this)) {
     auto* L = As<QListWidget>(this);
     L->setSelectionMode(QAbstractItemView::SingleSelection);
     L->resize(121, 97);
@@ -345,7 +363,9 @@ TListBox::TListBox(TComponent* AOwner) : TControl(AOwner, new QListWidget), FIte
 
 TListBox::~TListBox() = default;
 
-TStrings& TListBox::Items() { return *FItems; }
+TStrings& TListBox::Items() {
+    return *FItems;
+}
 
 int TListBox::ItemIndex() const {
     auto* L = As<QListWidget>(this);
@@ -389,12 +409,15 @@ void TMemo::SetReadOnly(bool V) {
 }
 
 void TMemo::SetWordWrap(bool V) {
-    if (auto* E = As<QPlainTextEdit>(this)) E->setLineWrapMode(V ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (auto* E = As<QPlainTextEdit>(this))
+        E->setLineWrapMode(V ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 // ---------------------------------------------------------------- TGroupBox
 
-TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner, new QGroupBox) { Widget()->resize(185, 105); }
+TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner, new QGroupBox) {
+    Widget()->resize(185, 105);
+}
 
 void TGroupBox::SetCaption(const std::string& V) {
     FCaption = V;

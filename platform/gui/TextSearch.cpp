@@ -35,7 +35,8 @@ qsizetype Find(const QString& T, qsizetype From, qsizetype End, const QString& N
             if (A != B && (Case || FoldCase(A) != FoldCase(B))) break;
         }
         if (k != N) continue;
-        if ((Options & stWholeWord) && (IsWordChar(Before(P)) || (P + N < T.size() && IsWordChar(T[P + N].unicode()))))
+        if ((Options & stWholeWord) &&
+            (IsWordChar(Before(P)) || (P + N < T.size() && IsWordChar(T[P + N].unicode()))))
             continue;
         return P;
     }

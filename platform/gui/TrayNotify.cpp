@@ -43,11 +43,24 @@ QString TipOf(const NOTIFYICONDATAA& Data) {
 void PostActivation(HWND Window, uint32_t Id, uint32_t Callback, QSystemTrayIcon::ActivationReason Reason) {
     uint32_t First = 0, Second = 0;
     switch (Reason) {
-        case QSystemTrayIcon::Trigger: First = WM_LBUTTONDOWN; Second = WM_LBUTTONUP; break;
-        case QSystemTrayIcon::DoubleClick: First = WM_LBUTTONDBLCLK; Second = WM_LBUTTONUP; break;
-        case QSystemTrayIcon::Context: First = WM_RBUTTONDOWN; Second = WM_RBUTTONUP; break;
-        case QSystemTrayIcon::MiddleClick: First = WM_MBUTTONDOWN; Second = WM_MBUTTONUP; break;
-        default: return;
+        case QSystemTrayIcon::Trigger:
+            First = WM_LBUTTONDOWN;
+            Second = WM_LBUTTONUP;
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            First = WM_LBUTTONDBLCLK;
+            Second = WM_LBUTTONUP;
+            break;
+        case QSystemTrayIcon::Context:
+            First = WM_RBUTTONDOWN;
+            Second = WM_RBUTTONUP;
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            First = WM_MBUTTONDOWN;
+            Second = WM_MBUTTONUP;
+            break;
+        default:
+            return;
     }
     PostMessageToWindow(Window, Callback, Id, First);
     PostMessageToWindow(Window, Callback, Id, Second);
@@ -82,7 +95,9 @@ bool ModifyEntry(const NOTIFYICONDATAA& Data) {
 
 }  // namespace
 
-TMessageWindow::TMessageWindow() { LiveWindows().insert(this); }
+TMessageWindow::TMessageWindow() {
+    LiveWindows().insert(this);
+}
 
 TMessageWindow::~TMessageWindow() {
     LiveWindows().erase(this);
@@ -102,9 +117,8 @@ void SendMessageToWindow(HWND Window, uint32_t Msg, uintptr_t WParam, intptr_t L
 
 void PostMessageToWindow(HWND Window, uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
     if (!Window || !QCoreApplication::instance()) return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [Window, Msg, WParam, LParam] {
-        SendMessageToWindow(Window, Msg, WParam, LParam);
-    });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [Window, Msg, WParam, LParam] { SendMessageToWindow(Window, Msg, WParam, LParam); });
 }
 
 std::function<bool(uint32_t, const NOTIFYICONDATAA&)>& TrayNotifySeam() {
@@ -116,10 +130,14 @@ bool Shell_NotifyIconA(uint32_t Message, const NOTIFYICONDATAA* Data) {
     if (!Data || Data->cbSize != kNotifyIconDataSize) return false;
     if (TrayNotifySeam()) return TrayNotifySeam()(Message, *Data);
     switch (Message) {
-        case NIM_ADD: return AddEntry(*Data);
-        case NIM_MODIFY: return ModifyEntry(*Data);
-        case NIM_DELETE: return Entries().erase({Data->hWnd, Data->uID}) > 0;
-        default: return false;
+        case NIM_ADD:
+            return AddEntry(*Data);
+        case NIM_MODIFY:
+            return ModifyEntry(*Data);
+        case NIM_DELETE:
+            return Entries().erase({Data->hWnd, Data->uID}) > 0;
+        default:
+            return false;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpProt.h"
 
+#include <zlib.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -10,8 +12,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-
-#include <zlib.h>
 
 #include "platform/CP932.h"
 
@@ -26,10 +26,16 @@ constexpr qint64 kReadBufferBytes = 1 << 20;
 // piece that unpacks to gigabytes is counted against the limit on its way.
 constexpr size_t kInflateBytes = 256 * 1024;
 
-QString ToQ(const std::string& S) { return QString::fromStdU16String(SjisToUtf16(S)); }
-std::string FromQ(const QString& S) { return Utf16ToSjis(S.toStdU16String()); }
+QString ToQ(const std::string& S) {
+    return QString::fromStdU16String(SjisToUtf16(S));
+}
+std::string FromQ(const QString& S) {
+    return Utf16ToSjis(S.toStdU16String());
+}
 
-bool IsAsciiLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
+bool IsAsciiLetter(QChar C) {
+    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+}
 
 // Whether S begins with a scheme ("http:", "file:", "data:"). "host:8080"
 // and "host:8080/page" are a host with its port, which a scheme never
@@ -39,11 +45,13 @@ bool HasScheme(const QString& S) {
     if (Colon <= 0 || !IsAsciiLetter(S[0])) return false;
     for (qsizetype i = 1; i < Colon; ++i) {
         const QChar C = S[i];
-        if (!IsAsciiLetter(C) && !(C >= u'0' && C <= u'9') && C != u'+' && C != u'-' && C != u'.') return false;
+        if (!IsAsciiLetter(C) && !(C >= u'0' && C <= u'9') && C != u'+' && C != u'-' && C != u'.')
+            return false;
     }
     qsizetype End = Colon + 1;
     while (End < S.size() && S[End] >= u'0' && S[End] <= u'9') ++End;
-    const bool PortOnly = End > Colon + 1 && (End == S.size() || S[End] == u'/' || S[End] == u'?' || S[End] == u'#');
+    const bool PortOnly =
+        End > Colon + 1 && (End == S.size() || S[End] == u'/' || S[End] == u'?' || S[End] == u'#');
     return !PortOnly;
 }
 
@@ -64,7 +72,9 @@ QUrl ParseAddress(const std::string& Text) {
 // A user name or password for Basic credentials, which go out as UTF-8.
 // Qt writes them in Latin-1 (a character beyond it as "?"), so each byte
 // of the UTF-8 form is handed over as the Latin-1 character of that value.
-QString BasicCredential(const std::string& Sjis) { return QString::fromLatin1(ToQ(Sjis).toUtf8()); }
+QString BasicCredential(const std::string& Sjis) {
+    return QString::fromLatin1(ToQ(Sjis).toUtf8());
+}
 
 QNetworkProxy MakeProxy(const THttpCli& C) {
     // An explicit "no proxy": the default would let http_proxy and its
@@ -72,7 +82,8 @@ QNetworkProxy MakeProxy(const THttpCli& C) {
     if (C.Proxy.empty()) return QNetworkProxy(QNetworkProxy::NoProxy);
     bool Ok = false;
     const uint Port = ToQ(C.ProxyPort).trimmed().toUInt(&Ok, 10);
-    if (!Ok || Port == 0 || Port > 65535) throw EHttpException("The proxy port is not valid: " + C.ProxyPort, 0);
+    if (!Ok || Port == 0 || Port > 65535)
+        throw EHttpException("The proxy port is not valid: " + C.ProxyPort, 0);
     return QNetworkProxy(QNetworkProxy::HttpProxy, ToQ(C.Proxy).trimmed(), static_cast<quint16>(Port),
                          BasicCredential(C.ProxyUsername), BasicCredential(C.ProxyPassword));
 }
@@ -179,7 +190,7 @@ private:
 // when the client dies during the request, after which nothing touches it.
 struct THttpCli::TRun {
     THttpCli* Owner = nullptr;
-    QNetworkAccessManager Manager;  // one per request: no credentials or connections carried over
+    QNetworkAccessManager Manager;   // one per request: no credentials or connections carried over
     QNetworkReply* Reply = nullptr;  // a child of Manager
     QEventLoop Loop;
     bool Finished = false;
@@ -360,16 +371,19 @@ void THttpCli::Get() {
     if (Run.HandlerError) std::rethrow_exception(Run.HandlerError);
     if (Run.Aborted) throw EHttpException("The request was aborted", 0);
     if (Run.TooLarge) throw EHttpException("The body exceeds " + std::to_string(MaxBodySize) + " bytes", 0);
-    if (FStatusCode >= 400) throw EHttpException("HTTP " + std::to_string(FStatusCode) + " " + FReasonPhrase, FStatusCode);
+    if (FStatusCode >= 400)
+        throw EHttpException("HTTP " + std::to_string(FStatusCode) + " " + FReasonPhrase, FStatusCode);
     if (!Run.Broken.empty()) throw EHttpException(Run.Broken, 0);
     switch (R->error()) {
-        case QNetworkReply::NoError: break;
+        case QNetworkReply::NoError:
+            break;
         case QNetworkReply::ProxyAuthenticationRequiredError:
             throw EHttpException("The proxy refused the credentials", 407);
         case QNetworkReply::OperationCanceledError:  // what the transfer timeout gives
         case QNetworkReply::TimeoutError:
             throw EHttpException("No answer within " + std::to_string(Timeout) + " ms", 0);
-        default: throw EHttpException(FromQ(R->errorString()), 0);
+        default:
+            throw EHttpException(FromQ(R->errorString()), 0);
     }
     // Qt takes a body that stops short of its end as complete in these two
     // cases; either is a broken answer, not a page.

@@ -11,4 +11,6 @@ std::string ReadFileOrEmpty(const std::string& Native) {
     return S.str();
 }
 
-bool NativeFileExists(const std::string& Native) { return std::filesystem::exists(Native); }
+bool NativeFileExists(const std::string& Native) {
+    return std::filesystem::exists(Native);
+}

@@ -29,7 +29,8 @@ constexpr char kSjis[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\x5C\x82\xC5\x82\x
 constexpr char kEuc[] = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xC9\xBD\xA4\xC7\xA4\xB9\xA1\xA3";
 constexpr char kJis[] = "\x1B$BF|K\\8l$NI=$G$9!#\x1B(B";
 
-std::string DocImage(const std::string& Text, const std::string& Name, bool Compress = true, bool Binary = true) {
+std::string DocImage(const std::string& Text, const std::string& Name, bool Compress = true,
+                     bool Binary = true) {
     TMemoryStream Src, Dst;
     Src.WriteBuffer(Text);
     EXPECT_EQ(MakeDocFile(Src, Dst, Name, Compress, Binary), 0);
@@ -40,7 +41,9 @@ void WriteFile(const std::string& SjisName, const std::string& Bytes) {
     std::ofstream(ToNativeFileName(SjisName), std::ios::binary) << Bytes;
 }
 
-std::string ReadFile(const std::string& SjisName) { return ReadFileOrEmpty(ToNativeFileName(SjisName)); }
+std::string ReadFile(const std::string& SjisName) {
+    return ReadFileOrEmpty(ToNativeFileName(SjisName));
+}
 
 class UnitMainFile : public TQuilletRun {
 protected:
@@ -64,7 +67,8 @@ protected:
                 ADD_FAILURE() << "a dialog the test did not expect";
                 return false;
             }
-            Shown.push_back({dynamic_cast<TSaveDialog*>(O) != nullptr, O->FileName, O->InitialDir, O->FilterIndex});
+            Shown.push_back(
+                {dynamic_cast<TSaveDialog*>(O) != nullptr, O->FileName, O->InitialDir, O->FilterIndex});
             const TAnswer A = Answers.front();
             Answers.pop_front();
             if (!A.Accept) return false;
@@ -113,7 +117,9 @@ protected:
     int TitleReply = mrOk;
 };
 
-std::string CaptionOf(const std::string& Name) { return Name + Quillet::kCaptionSuffix; }
+std::string CaptionOf(const std::string& Name) {
+    return Name + Quillet::kCaptionSuffix;
+}
 
 // The newest entry of the recent-file list, or "" when it is empty.
 std::string Newest(const TFormMainQuillet& F) {
@@ -126,8 +132,8 @@ TEST_F(UnitMainFile, LoadsEachKindByItsExtensionInShiftJis) {
     const struct {
         const char* Name;
         std::string Bytes;
-        std::string Text;        // what the editor holds afterwards
-        const char* StatusBar;   // panel 0 after the load
+        std::string Text;       // what the editor holds afterwards
+        const char* StatusBar;  // panel 0 after the load
     } Cases[] = {
         {"a.txt", Crlf, Crlf, ""},
         {"b.TXT", std::string(kEuc), kSjis, ""},
@@ -194,7 +200,8 @@ TEST_F(UnitMainFile, RefusesAPdbThatIsNoDocDatabase) {
                 EXPECT_EQ(F.StatusBarMain.Panels(0).Text(), "");
                 EXPECT_TRUE(F.Enabled());
                 if (Dropped) {
-                    EXPECT_EQ(F.OpenDialog1.FileName, Dir + "proposed.txt") << "a refused drop became the proposal";
+                    EXPECT_EQ(F.OpenDialog1.FileName, Dir + "proposed.txt")
+                        << "a refused drop became the proposal";
                 }
                 EXPECT_EQ(Newest(F), Dropped ? Dir + "older.txt" : Dir + Name);
             }
@@ -229,8 +236,9 @@ TEST_F(UnitMainFile, RefusesAFileTooLargeForTheAvailableMemory) {
                 }
                 ASSERT_EQ(Boxes.size(), 2u);  // the save question, then the refusal
                 EXPECT_EQ(Boxes[1].Kind, mkError);
-                EXPECT_EQ(SjisToUtf8(Boxes[1].Text), "ﾌｧｲﾙが大きすぎるため、開けません。\r\n"
-                                                     "このﾌｧｲﾙには約1MBのﾒﾓﾘが要りますが、空きは約1MBです。");
+                EXPECT_EQ(SjisToUtf8(Boxes[1].Text),
+                          "ﾌｧｲﾙが大きすぎるため、開けません。\r\n"
+                          "このﾌｧｲﾙには約1MBのﾒﾓﾘが要りますが、空きは約1MBです。");
                 EXPECT_EQ(Boxes[1].Caption, Quillet::MsgTooLarge.Caption);
                 EXPECT_EQ(F.RichEditMain.Text(), "!kept");
                 EXPECT_TRUE(F.RichEditMain.Modified());
@@ -329,7 +337,8 @@ TEST_F(UnitMainFile, NewKeepsTheSaveProposalOfTheLastDatabase) {
         EXPECT_EQ(Shown[1].InitialDir, Dir);
         ASSERT_EQ(Titles.size(), 1u);
         EXPECT_EQ(Titles[0], "BookTitle");
-        EXPECT_EQ(ReadFile(Dir + "fresh.PDB"), DocImage("", "BookTitle", Quillet::CompressDoc, Quillet::IncludeBinary));
+        EXPECT_EQ(ReadFile(Dir + "fresh.PDB"),
+                  DocImage("", "BookTitle", Quillet::CompressDoc, Quillet::IncludeBinary));
     });
 }
 
@@ -370,10 +379,8 @@ TEST_F(UnitMainFile, PassesOpenIndexes4And5OnAndSavesByTheTypedExtension) {
         const char* Written;
         const char* Title;  // empty: saved as text
     } Cases[] = {
-        {4, "out.prc", 4, "out.prc", "out"},
-        {5, "out2.PDB", 5, "out2.PDB", "out2"},
-        {4, "plain", 4, "plain", ""},
-        {5, "page.html", 5, "page.html", ""},
+        {4, "out.prc", 4, "out.prc", "out"},  {5, "out2.PDB", 5, "out2.PDB", "out2"},
+        {4, "plain", 4, "plain", ""},         {5, "page.html", 5, "page.html", ""},
         {4, "notes.old", 1, "notes.TXT", ""},  // the index sets the extension
         {4, "db", 2, "db.PRC", "db"},
     };
@@ -393,8 +400,9 @@ TEST_F(UnitMainFile, PassesOpenIndexes4And5OnAndSavesByTheTypedExtension) {
                 EXPECT_EQ(Titles[0], C.Title);
             }
             const std::string Written = ReadFile(Dir + C.Written);
-            EXPECT_EQ(Written, Doc ? DocImage("<b>x</b>", C.Title, Quillet::CompressDoc, Quillet::IncludeBinary)
-                                   : "<b>x</b>");
+            EXPECT_EQ(Written,
+                      Doc ? DocImage("<b>x</b>", C.Title, Quillet::CompressDoc, Quillet::IncludeBinary)
+                          : "<b>x</b>");
         }
     });
 }
@@ -457,7 +465,8 @@ TEST_F(UnitMainFile, DocSaveTakesTitleAndOptionsFromTheDialog) {
         Save(F, "opts", 3);
         EXPECT_FALSE(Quillet::CompressDoc);
         EXPECT_FALSE(Quillet::IncludeBinary);
-        EXPECT_EQ(ReadFile(Dir + "opts.PDB"), DocImage(std::string(kSjis) + "\r\n\x01", "Typed", false, false));
+        EXPECT_EQ(ReadFile(Dir + "opts.PDB"),
+                  DocImage(std::string(kSjis) + "\r\n\x01", "Typed", false, false));
         EXPECT_FALSE(F.RichEditMain.Modified());
         EXPECT_EQ(Newest(F), Dir + "opts.PDB");
     });
@@ -468,7 +477,7 @@ TEST_F(UnitMainFile, AFailedDocBuildKeepsTheOlderFileAndSaysSo) {
     Run([&](TFormMainQuillet& F) {
         F.RichEditMain.SetSelText("new text");
         TFormMainQuillet::DocWriter = [](const std::string&, const std::string&, const TDocOptions&,
-                                          std::string& Image) {
+                                         std::string& Image) {
             Image = "half";
             return false;
         };
@@ -626,15 +635,17 @@ TEST_F(UnitMainFile, CommandLineOpensTheFileAsDropDoes) {
 }
 
 TEST_F(UnitMainFile, MissingCommandLineFileShowsAnErrorThenANewFile) {
-    Run([&](TFormMainQuillet& F) {
-        ASSERT_EQ(Boxes.size(), 1u);
-        EXPECT_EQ(Boxes[0].Kind, mkError);
-        EXPECT_NE(Boxes[0].Text.find("missing.txt"), std::string::npos);
-        EXPECT_EQ(F.Caption(), Quillet::kNewFileCaption);
-        EXPECT_EQ(F.RichEditMain.Text(), "");
-        EXPECT_EQ(F.OpenDialog1.FileName, "");
-        EXPECT_TRUE(F.SettingsRead());
-    }, {Dir + "missing.txt"});
+    Run(
+        [&](TFormMainQuillet& F) {
+            ASSERT_EQ(Boxes.size(), 1u);
+            EXPECT_EQ(Boxes[0].Kind, mkError);
+            EXPECT_NE(Boxes[0].Text.find("missing.txt"), std::string::npos);
+            EXPECT_EQ(F.Caption(), Quillet::kNewFileCaption);
+            EXPECT_EQ(F.RichEditMain.Text(), "");
+            EXPECT_EQ(F.OpenDialog1.FileName, "");
+            EXPECT_TRUE(F.SettingsRead());
+        },
+        {Dir + "missing.txt"});
 }
 
 // ---- the long-name lookup -------------------------------------------------
@@ -661,12 +672,12 @@ TEST_F(GetLongFileName, SpellsEachComponentOrGivesNothing) {
         std::string Path, Long;
     } Cases[] = {
         {Deep, Deep},
-        {Dir + "sub//\x95\x5C/f.txt", Deep},           // a doubled separator
-        {Dir + "sub/\x95\x5C/none.txt", ""},            // missing
-        {Dir + "sub", ""},                              // a folder
-        {Dir + ".hidden.txt", ""},                      // hidden file
-        {Dir + ".dot/g.txt", ""},                       // hidden folder on the way
-        {Dir + "sub/../sub/\x95\x5C/f.txt", ""},        // ".." is no listed name
+        {Dir + "sub//\x95\x5C/f.txt", Deep},      // a doubled separator
+        {Dir + "sub/\x95\x5C/none.txt", ""},      // missing
+        {Dir + "sub", ""},                        // a folder
+        {Dir + ".hidden.txt", ""},                // hidden file
+        {Dir + ".dot/g.txt", ""},                 // hidden folder on the way
+        {Dir + "sub/../sub/\x95\x5C/f.txt", ""},  // ".." is no listed name
         {"", ""},
         {"/", ""},
     };
@@ -696,10 +707,10 @@ TEST(FindFileName, FindsEntriesByTheAttributeMask) {
         int Attr;
         const char* Found;
     } Cases[] = {
-        {"file", Quillet::faArchive, "file"},   {"folder", Quillet::faArchive, ""},
+        {"file", Quillet::faArchive, "file"},       {"folder", Quillet::faArchive, ""},
         {"folder", Quillet::faDirectory, "folder"}, {"file", Quillet::faDirectory, "file"},
-        {".hid", Quillet::faArchive, ""},       {".hid", Quillet::faArchive | Quillet::faHidden, ".hid"},
-        {"none", Quillet::faDirectory, ""},     {"folder/", Quillet::faDirectory, ""},
+        {".hid", Quillet::faArchive, ""},           {".hid", Quillet::faArchive | Quillet::faHidden, ".hid"},
+        {"none", Quillet::faDirectory, ""},         {"folder/", Quillet::faDirectory, ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

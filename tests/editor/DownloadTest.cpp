@@ -24,11 +24,15 @@ using Quillet::TFormMainQuillet;
 namespace {
 
 // 日本語のページです。 in both codes (EUC-JP with bytes no Shift-JIS text holds).
-constexpr char kSjisWords[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x79\x81\x5B\x83\x57\x82\xC5\x82\xB7\x81\x42";
-constexpr char kEucWords[] = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xDA\xA1\xBC\xA5\xB8\xA4\xC7\xA4\xB9\xA1\xA3";
+constexpr char kSjisWords[] =
+    "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x79\x81\x5B\x83\x57\x82\xC5\x82\xB7\x81\x42";
+constexpr char kEucWords[] =
+    "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xDA\xA1\xBC\xA5\xB8\xA4\xC7\xA4\xB9\xA1\xA3";
 constexpr char kOldText[] = "old text\r\n";
 
-std::string Page(const std::string& Words) { return "<html><body><p>" + Words + "</p></body></html>"; }
+std::string Page(const std::string& Words) {
+    return "<html><body><p>" + Words + "</p></body></html>";
+}
 
 class Download : public TQuilletRun {
 protected:
@@ -179,7 +183,8 @@ TEST_F(Download, FailuresKeepTheTextAndReportOnlyAnEmptyEditor) {
 // keeps its text (message 4 only into an empty editor), and the process
 // grows by a small multiple of the 64 MiB limit at most.
 TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
-    const std::string CutGzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C", 20);
+    const std::string CutGzip(
+        "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C", 20);
     const auto Raw = [](const std::string& Headers, const std::string& Body) {
         THttpTestReply R;
         R.Raw = "HTTP/1.1 200 OK\r\n" + Headers + "Connection: close\r\n\r\n" + Body;
@@ -228,7 +233,9 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
 TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
     Run([&](TFormMainQuillet& F) {
         TLocalHttpServer Server;
-        Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "first piece", true}; };
+        Server.Handler = [](const THttpTestRequest&) {
+            return THttpTestReply{200, "OK", {}, "first piece", true};
+        };
         for (const char* Before : {kOldText, ""}) {
             SCOPED_TRACE(*Before ? "editor holds text" : "editor empty");
             const std::string Url = Server.Url("/endless");
@@ -265,8 +272,10 @@ TEST_F(Download, ProxyOnSendsTheAbsoluteUrlWithBasicCredentials) {
         Proxy.Handler = [](const THttpTestRequest& R) {
             // "proxyuser:pa:ss" in Base64.
             if (R.Header("proxy-authorization") != "Basic cHJveHl1c2VyOnBhOnNz")
-                return THttpTestReply{407, "Proxy Authentication Required",
-                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}}, ""};
+                return THttpTestReply{407,
+                                      "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}},
+                                      ""};
             return THttpTestReply{200, "OK", {}, "through the proxy"};
         };
         Quillet::ProxySettings = {"127.0.0.1", Proxy.Port(), "proxyuser", "pa:ss", true};
@@ -288,8 +297,10 @@ TEST_F(Download, ProxyPasswordWithAKanjiGoesOutAsUtf8) {
         TLocalHttpServer Proxy;
         Proxy.Handler = [](const THttpTestRequest& R) {
             if (R.Header("proxy-authorization") != "Basic cHU6cHfnp5g=")  // pu:pw秘 in UTF-8, Base64
-                return THttpTestReply{407, "Proxy Authentication Required",
-                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}}, ""};
+                return THttpTestReply{407,
+                                      "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"office\""}},
+                                      ""};
             return THttpTestReply{200, "OK", {}, "through the proxy"};
         };
         Quillet::ProxySettings = {"127.0.0.1", Proxy.Port(), "pu", "pw\x94\xE9", true};

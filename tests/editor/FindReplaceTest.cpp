@@ -20,9 +20,13 @@ struct TSel {
     bool operator==(const TSel&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& O, const TSel& S) { return O << "(" << S.Start << "," << S.Length << ")"; }
+std::ostream& operator<<(std::ostream& O, const TSel& S) {
+    return O << "(" << S.Start << "," << S.Length << ")";
+}
 
-TSel SelOf(const TFormMainQuillet& F) { return {F.RichEditMain.SelStart(), F.RichEditMain.SelLength()}; }
+TSel SelOf(const TFormMainQuillet& F) {
+    return {F.RichEditMain.SelStart(), F.RichEditMain.SelLength()};
+}
 
 void Select(TFormMainQuillet& F, int Start, int Length) {
     F.RichEditMain.SetSelStart(Start);
@@ -84,7 +88,11 @@ TEST_F(UnitMainFind, SearchesByCharactersWithTheDialogsOptions) {
         {"abcd abc", "abc", frWholeWord, {5, 3}},
         {"x_abc abc1 abc", "abc", frWholeWord, {11, 3}},
         // Among kanji a word is whole: 日abc本.
-        {"\x93\xfa" "abc\x96\x7b", "abc", frWholeWord, {1, 3}},
+        {"\x93\xfa"
+         "abc\x96\x7b",
+         "abc",
+         frWholeWord,
+         {1, 3}},
         // The trail byte 0x5C of 表 is no backslash; positions count characters.
         {"\x95\x5C\\", "\\", 0, {1, 1}},
         {"\x95\x5C\x95\x5C", "\x95\x5C", 0, {0, 1}},

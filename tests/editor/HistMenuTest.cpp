@@ -1,18 +1,17 @@
 // THistoryList and THistoryMenu: list order, case-blind moves and the cap;
 // the INI section; the menu items in each insert mode with their number
 // prefixes; a chosen item; and the recent files in the editor's File menu.
-#include "editor/HistMenu.h"
-
 #include <QAction>
 #include <QMenu>
 
+#include "editor/HistMenu.h"
 #include "editor/HistStrs.h"
 #include "platform/IniFiles.h"
 #include "tests/editor/QuilletTestEnv.h"
 
+using Quillet::TFormMainQuillet;
 using Quillet::THistoryList;
 using Quillet::THistoryMenu;
-using Quillet::TFormMainQuillet;
 
 namespace {
 
@@ -28,7 +27,9 @@ std::vector<std::string> Captions(const TMenuItem& Menu) {
     return Out;
 }
 
-std::string Path(int I) { return "/home/u/f" + std::to_string(I) + ".txt"; }
+std::string Path(int I) {
+    return "/home/u/f" + std::to_string(I) + ".txt";
+}
 
 TEST(THistoryList, PutsNamesFirstAndMovesCaseBlindMatchesInTheirStoredCase) {
     THistoryList L;
@@ -36,9 +37,11 @@ TEST(THistoryList, PutsNamesFirstAndMovesCaseBlindMatchesInTheirStoredCase) {
     L.AddHistory("/a/two.txt");
     L.AddHistory("/a/\x83\x41.txt");  // ア
     L.AddHistory("/a/\x83\x61.txt");  // ツ: differs from ア only in a letter-like trail byte
-    EXPECT_EQ(Entries(L), (std::vector<std::string>{"/a/\x83\x61.txt", "/a/\x83\x41.txt", "/a/two.txt", "/a/One.txt"}));
+    EXPECT_EQ(Entries(L),
+              (std::vector<std::string>{"/a/\x83\x61.txt", "/a/\x83\x41.txt", "/a/two.txt", "/a/One.txt"}));
     L.AddHistory("/A/ONE.TXT");
-    EXPECT_EQ(Entries(L), (std::vector<std::string>{"/a/One.txt", "/a/\x83\x61.txt", "/a/\x83\x41.txt", "/a/two.txt"}));
+    EXPECT_EQ(Entries(L),
+              (std::vector<std::string>{"/a/One.txt", "/a/\x83\x61.txt", "/a/\x83\x41.txt", "/a/two.txt"}));
     EXPECT_EQ(L.Add("/a/two.txt"), 0) << "Add goes to the top too";
     EXPECT_EQ(L[0], "/a/two.txt");
     EXPECT_EQ(L.Count(), 4);
@@ -114,15 +117,17 @@ TEST_F(THistoryMenuTest, BuildsNumberedItemsInEachInsertMode) {
             // "&" in a path is doubled so that it shows as itself.
             const std::vector<std::string> Two = {"&0 /a/x.txt", "&1 /b/y&&z.txt"};
             switch (C.Mode) {
-            case Quillet::imAfterSeparator:
-                EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", Two[0], Two[1], "-", "Quit"}));
-                break;
-            case Quillet::imAppend:
-                EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", "Quit", "-", Two[0], Two[1]}));
-                break;
-            case Quillet::imSubItems:
-                EXPECT_EQ(Captions(M.Item), Two) << "no separator";
-                break;
+                case Quillet::imAfterSeparator:
+                    EXPECT_EQ(Captions(M.Top),
+                              (std::vector<std::string>{"Item", "-", Two[0], Two[1], "-", "Quit"}));
+                    break;
+                case Quillet::imAppend:
+                    EXPECT_EQ(Captions(M.Top),
+                              (std::vector<std::string>{"Item", "-", "Quit", "-", Two[0], Two[1]}));
+                    break;
+                case Quillet::imSubItems:
+                    EXPECT_EQ(Captions(M.Item), Two) << "no separator";
+                    break;
             }
             H.AddHistory("/b/Y&Z.TXT");  // a rebuild replaces the items, nothing piles up
             EXPECT_EQ(H.MenuItemCount(), C.Mode == Quillet::imSubItems ? 2 : 3);
@@ -149,7 +154,8 @@ TEST_F(THistoryMenuTest, PrefixesWidenFromElevenItemsOnAndHistoryNumCapsThem) {
         H.SetHistoryNum(40);
         EXPECT_EQ(H.HistoryNum(), 32);
         H.SetHistoryNum(0);
-        EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", "Quit"})) << "no items, no separator";
+        EXPECT_EQ(Captions(M.Top), (std::vector<std::string>{"Item", "-", "Quit"}))
+            << "no items, no separator";
         EXPECT_EQ(H.History().Count(), 11);
         H.AddHistory("");
         EXPECT_EQ(H.History().Count(), 11);
@@ -163,7 +169,9 @@ TEST_F(THistoryMenuTest, ReadsAndWritesItsSectionKeepingHigherKeys) {
         // H40 from an earlier, longer list is never read.
         TMenus M;
         THistoryMenu H(nullptr);
-        OpenFrom("[Other]\r\nk=v\r\n[history]\r\nCount=4\r\nH0=/a/x.txt\r\nH2=/A/X.TXT\r\nH3=/c\r\nH40=old\r\n", M, H);
+        OpenFrom(
+            "[Other]\r\nk=v\r\n[history]\r\nCount=4\r\nH0=/a/x.txt\r\nH2=/A/X.TXT\r\nH3=/c\r\nH40=old\r\n", M,
+            H);
         EXPECT_TRUE(H.Active());
         EXPECT_EQ(Entries(H.History()), (std::vector<std::string>{"/A/X.TXT", "BUG", "/c"}));
         EXPECT_EQ(M.Top.Count(), 3 + 3 + 1);
@@ -289,7 +297,8 @@ TEST_F(HistoryInEditor, FileMenuShowsTheStoredFilesAfterFileN1) {
         const int At = F.FileN1.MenuIndex();
         ASSERT_GE(At, 0);
         ASSERT_EQ(F.MenuFile.Count(), At + 11);
-        for (int I = 0; I < 8; ++I) EXPECT_EQ(F.MenuFile.Items(At + 1 + I)->Caption(), "&" + std::to_string(I) + " " + Path(I));
+        for (int I = 0; I < 8; ++I)
+            EXPECT_EQ(F.MenuFile.Items(At + 1 + I)->Caption(), "&" + std::to_string(I) + " " + Path(I));
         EXPECT_EQ(F.MenuFile.Items(At + 9)->Caption(), "-");
         EXPECT_EQ(F.MenuFile.Items(At + 10), &F.MenuQuit);
         F.HistoryMenu1.AddHistory(Path(8));

@@ -85,10 +85,14 @@ TEST_F(UnitDay, DateDialogListsTheBuiltInFormatsWithTheFirstSelected) {
         for (int i = 0; i < 28; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(FormDay->DateFormats[i], Quillet::kBuiltInDateFormats[i]);
-            EXPECT_EQ(Lines[static_cast<size_t>(i)], FormatDateTime(Quillet::kBuiltInDateFormats[i], kSaturday));
+            EXPECT_EQ(Lines[static_cast<size_t>(i)],
+                      FormatDateTime(Quillet::kBuiltInDateFormats[i], kSaturday));
         }
         EXPECT_EQ(Lines[0], "(2003/04/05)");
-        EXPECT_EQ(Lines[16], "2003\x94\x4e" "4\x8c\x8e" "5\x93\xfa \x93\x79\x97\x6a\x93\xfa");  // 2003年4月5日 土曜日
+        EXPECT_EQ(Lines[16],
+                  "2003\x94\x4e"
+                  "4\x8c\x8e"
+                  "5\x93\xfa \x93\x79\x97\x6a\x93\xfa");  // 2003年4月5日 土曜日
         EXPECT_EQ(Lines[27], "PM 02:07:09");
     });
 }
@@ -103,7 +107,12 @@ TEST_F(UnitDay, DateFormatFileReplacesTheBuiltInFormats) {
         {"comment, empty line, one format", "# my formats\r\n\r\nyyyy\"\x94\x4e\"\r\n", {"2003\x94\x4e"}},
         {"no format lines", "#\r\n\r\n", {}},
         {"empty file", "", {}},
-        {"spaces kept, lone LF and CR, no final break", " hh:nn \n#x\rge\ryyyy", {" 14:07 ", "\x95\xbd\x90\xac" "15", "2003"}},
+        {"spaces kept, lone LF and CR, no final break",
+         " hh:nn \n#x\rge\ryyyy",
+         {" 14:07 ",
+          "\x95\xbd\x90\xac"
+          "15",
+          "2003"}},
     };
     Run([&](TFormMainQuillet& F) {
         for (const auto& C : Cases) {
@@ -229,8 +238,12 @@ TEST_F(UnitMainInsert, CtrlDigitTypesTheFixedTextInPlaceOfTheSelection) {
         Qt::KeyboardModifiers Modifiers;
         const char* Expected;
     } Keys[] = {
-        {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, "a\x95\x5C\x8E\xA6" "d"},  // 表示 replaces bc
-        {"Ctrl+Shift+1", Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, "a\x95\x5C\x8E\xA6" "d"},
+        {"Ctrl+1", Qt::Key_1, Qt::ControlModifier,
+         "a\x95\x5C\x8E\xA6"
+         "d"},  // 表示 replaces bc
+        {"Ctrl+Shift+1", Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier,
+         "a\x95\x5C\x8E\xA6"
+         "d"},
         {"Ctrl+4, an empty text", Qt::Key_4, Qt::ControlModifier, "abcd"},
         {"Ctrl+9", Qt::Key_9, Qt::ControlModifier, "abcd"},
         {"Ctrl+Alt+8 types no digit", Qt::Key_8, Qt::ControlModifier | Qt::AltModifier, "aEIGHTd"},
@@ -290,7 +303,7 @@ TEST_F(UnitText, FixedTextDialogStoresTheTextsOnlyOnOk) {
     Run([&](TFormMainQuillet& F) {
         ASSERT_NE(FormText, nullptr);
         EXPECT_EQ(FormText->Caption(), "\x92\xe8\x8c\x5e\x95\xb6\x82\xcc\x95\xd2\x8f\x57");  // 定型文の編集
-        EXPECT_EQ(FormText->Label3.Caption(), "\x92\xe8\x8c\x5e\x95\xb6-3");          // 定型文-3
+        EXPECT_EQ(FormText->Label3.Caption(), "\x92\xe8\x8c\x5e\x95\xb6-3");                 // 定型文-3
         EXPECT_EQ(FormText->Label3.Font().Style, fsBold);
         EXPECT_EQ(&FormText->EditOf(8), &FormText->Edit8);
         EXPECT_THROW(FormText->EditOf(9), ERangeError);
@@ -308,7 +321,7 @@ TEST_F(UnitText, FixedTextDialogStoresTheTextsOnlyOnOk) {
         EXPECT_EQ(Shown[7], "old8");
         EXPECT_EQ(Quillet::FixedTexts[2], "old2");  // cancelled: the old texts stay
         TForm::ModalSeam = [&](TForm&) {
-            EXPECT_EQ(FormText->Edit2.Text(), "old2");  // filled again at each showing
+            EXPECT_EQ(FormText->Edit2.Text(), "old2");       // filled again at each showing
             FormText->Edit2.SetText(std::string(300, 'x'));  // no length limit
             FormText->Edit5.SetText("");
             FormText->ButtonOK.Click();

@@ -51,7 +51,10 @@ protected:
         ::setenv("TMPDIR", Tmp.c_str(), 1);
     }
     void TearDown() override {
-        if (HadTmp) ::setenv("TMPDIR", OldTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+        if (HadTmp)
+            ::setenv("TMPDIR", OldTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
         TForm::ModalSeam = nullptr;
         OpenFolderSeam() = nullptr;
         TQuilletRun::TearDown();
@@ -62,7 +65,8 @@ protected:
         std::string Text;
         int i = 0;
         for (const TUserDef& U : Users) {
-            Text += std::to_string(i) + "\t" + std::to_string(100 + i) + "\t" + U.Name + "\t" + U.Folder + "\n";
+            Text +=
+                std::to_string(i) + "\t" + std::to_string(100 + i) + "\t" + U.Name + "\t" + U.Folder + "\n";
             ++i;
         }
         std::ofstream(Core() + "/Users.txt", std::ios::binary) << SjisToUtf8(Text);
@@ -113,7 +117,7 @@ TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {
             {"a.b.c.txt - Quillet Ver1.22", "a"},
             {"my -book.txt - Quillet Ver1.22", "my"},
             {"\x95\x5C.txt - Quillet Ver1.22", "\x95\x5C"},  // 表
-            {"Quillet", ""},                                // no " -"
+            {"Quillet", ""},                                 // no " -"
         };
         for (const auto& C : Cases) {
             SCOPED_TRACE(C.Caption);
@@ -228,7 +232,9 @@ TEST_F(Install, QueuesTheEditorsTextAsADocDatabaseForTheChosenUser) {
             EXPECT_EQ(I.AutoInstallComboBox.Items()[1], kSoft);
             I.AutoInstallComboBox.SetItemIndex(1);
             I.RadioButtonPRC.SetChecked(true);
-            I.EditTitle.SetText("\x83^\x83" "C\x83g\x83\x8B");  // タイトル
+            I.EditTitle.SetText(
+                "\x83^\x83"
+                "C\x83g\x83\x8B");  // タイトル
             I.CheckBoxCompress.SetChecked(false);
             I.CheckBoxBinary.SetChecked(false);
         });
@@ -238,8 +244,10 @@ TEST_F(Install, QueuesTheEditorsTextAsADocDatabaseForTheChosenUser) {
         EXPECT_EQ(FormInst->ModalResult(), mrOk);
         EXPECT_FALSE(Quillet::CompressDoc);
         EXPECT_FALSE(Quillet::IncludeBinary);
-        EXPECT_EQ(ReadFileOrEmpty(Queued(kSoft, "Book.PRC")),
-                  DocOf(Text, "\x83^\x83" "C\x83g\x83\x8B", false, false));
+        EXPECT_EQ(ReadFileOrEmpty(Queued(kSoft, "Book.PRC")), DocOf(Text,
+                                                                    "\x83^\x83"
+                                                                    "C\x83g\x83\x8B",
+                                                                    false, false));
         EXPECT_FALSE(NativeFileExists(Queued("Taro", "Book.PRC")));
         EXPECT_EQ(ReadFileOrEmpty(Dir + "Book.PRC"), "mine");
         EXPECT_TRUE(TmpIsEmpty());

@@ -108,11 +108,14 @@ TEST_F(RunQuillet, EveryWayOfClosingAsksTheSameSaveQuestion) {
         int Answer;
         int Saves;
     } Cases[] = {
-        {"menu, changed, Yes", crMenu, true, mrYes, 1},     {"menu, changed, No", crMenu, true, mrNo, 0},
-        {"Ctrl+Q, changed, Yes", crCtrlQ, true, mrYes, 1},  {"Ctrl+Q, changed, No", crCtrlQ, true, mrNo, 0},
+        {"menu, changed, Yes", crMenu, true, mrYes, 1},
+        {"menu, changed, No", crMenu, true, mrNo, 0},
+        {"Ctrl+Q, changed, Yes", crCtrlQ, true, mrYes, 1},
+        {"Ctrl+Q, changed, No", crCtrlQ, true, mrNo, 0},
         {"close box, changed, Yes", crCloseBox, true, mrYes, 1},
         {"close box, changed, No", crCloseBox, true, mrNo, 0},
-        {"menu, unchanged", crMenu, false, mrYes, 0},       {"close box, unchanged", crCloseBox, false, mrYes, 0},
+        {"menu, unchanged", crMenu, false, mrYes, 0},
+        {"close box, unchanged", crCloseBox, false, mrYes, 0},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

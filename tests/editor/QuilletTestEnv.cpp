@@ -54,9 +54,12 @@ void TQuilletRun::TearDown() {
     fs::remove_all(Dir, Ec);
 }
 
-void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) { InstallPalmStandIn(Dir, Root, Libraries); }
+void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) {
+    InstallPalmStandIn(Dir, Root, Libraries);
+}
 
-int TQuilletRun::Run(const std::function<void(Quillet::TFormMainQuillet&)>& Steps, std::vector<std::string> Args) {
+int TQuilletRun::Run(const std::function<void(Quillet::TFormMainQuillet&)>& Steps,
+                     std::vector<std::string> Args) {
     Quillet::OnQuilletStarted = [this, &Steps] {
         Started = true;
         QTimer::singleShot(0, [&Steps] {

@@ -32,9 +32,10 @@ protected:
     // Runs the program; Steps run inside its message loop once the forms
     // exist, and the main window is closed after them if still open.
     // Returns the program's exit code.
-    int Run(const std::function<void(Quillet::TFormMainQuillet& Form)>& Steps, std::vector<std::string> Args = {});
+    int Run(const std::function<void(Quillet::TFormMainQuillet& Form)>& Steps,
+            std::vector<std::string> Args = {});
 
-    std::string Dir;          // the temporary program folder, ending in "/"
+    std::string Dir;           // the temporary program folder, ending in "/"
     std::string SettingsFile;  // where the program's settings file would lie
     std::vector<TRecordedBox> Boxes;
     int Reply = mrOk;  // the answer every box gets
@@ -43,4 +44,3 @@ protected:
 
 // Sends a key with modifiers to the widget that has the focus.
 void PressKey(int QtKey, bool Ctrl);
-

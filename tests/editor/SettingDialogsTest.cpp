@@ -44,9 +44,7 @@ struct TSeams {
 
 class SettingDialogs : public TQuilletRun {
 protected:
-    void WriteSettings(const std::string& Text) {
-        std::ofstream(SettingsFile, std::ios::binary) << Text;
-    }
+    void WriteSettings(const std::string& Text) { std::ofstream(SettingsFile, std::ios::binary) << Text; }
 };
 
 // Runs Action once Form's window shows in a real modal loop.
@@ -113,7 +111,8 @@ TEST_F(SettingDialogs, FirstStartShowsPort80WithTheProxyOffAndAStoredFileWithout
             EXPECT_FALSE(Enabled);
         });
         std::filesystem::remove_all(Dir + "core");
-        for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"}) std::remove((Dir + Lib).c_str());
+        for (const char* Lib : {"CondMgr.DLL", "Instaide.DLL", "UserData.DLL"})
+            std::remove((Dir + Lib).c_str());
     }
 }
 
@@ -196,7 +195,10 @@ TEST_F(SettingDialogs, OnlyOkAppliesAndItTakesTheDisabledEditsToo) {
                 F.EditPort.SetText("0x10");
                 F.EditUser.SetText("u");
                 F.EditPass.SetText("p\x83\x5C");  // ソ
-                if (Answer == mrOk) F.ButtonOK.Click(); else F.ButtonCancel.Click();
+                if (Answer == mrOk)
+                    F.ButtonOK.Click();
+                else
+                    F.ButtonCancel.Click();
                 return F.ModalResult();
             };
         };
@@ -298,7 +300,9 @@ TEST_F(SettingDialogs, SettingsDialogDesign) {
         EXPECT_EQ(F.StaticTextFont.BorderStyle(), sbsSunken);
         // テキストのサンプルです。
         EXPECT_EQ(F.StaticTextFont.Caption(),
-                  "\x83" "e\x83L\x83X\x83g\x82\xCC\x83T\x83\x93\x83v\x83\x8B\x82\xC5\x82\xB7\x81" "B");
+                  "\x83"
+                  "e\x83L\x83X\x83g\x82\xCC\x83T\x83\x93\x83v\x83\x8B\x82\xC5\x82\xB7\x81"
+                  "B");
         EXPECT_EQ(static_cast<QLineEdit*>(F.EditPass.Widget())->echoMode(), QLineEdit::Password);
         EXPECT_FALSE(F.EditProxy.Widget()->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_FALSE(F.EditPort.Widget()->testAttribute(Qt::WA_InputMethodEnabled));

@@ -89,11 +89,33 @@ TEST_F(EditorSettingsFile, FirstRunGivesTheDefaultsAndTheFirstCloseWritesEveryKe
     std::vector<std::string> Keys;
     for (const std::string& L : Lines) Keys.push_back(L.substr(0, L.find('=')));
     const std::vector<std::string> ExpectedKeys = {
-        "Fonts/RichEditMainFontName", "Fonts/RichEditMainFontSize", "Fonts/RichEditMainFontColor",
-        "Fonts/RichEditMainFontStyle", "Setting/Color", "Setting/BM", "Setting/InitDir", "Proxy/Server",
-        "Proxy/Port", "Proxy/User", "Proxy/Pass", "Proxy/Enable", "Window/Top", "Window/Left", "Window/Width",
-        "Window/Height", "Quillet/Compress", "Quillet/Binary", "Strings/Text1", "Strings/Text2", "Strings/Text3",
-        "Strings/Text4", "Strings/Text5", "Strings/Text6", "Strings/Text7", "Strings/Text8", "History/Count",
+        "Fonts/RichEditMainFontName",
+        "Fonts/RichEditMainFontSize",
+        "Fonts/RichEditMainFontColor",
+        "Fonts/RichEditMainFontStyle",
+        "Setting/Color",
+        "Setting/BM",
+        "Setting/InitDir",
+        "Proxy/Server",
+        "Proxy/Port",
+        "Proxy/User",
+        "Proxy/Pass",
+        "Proxy/Enable",
+        "Window/Top",
+        "Window/Left",
+        "Window/Width",
+        "Window/Height",
+        "Quillet/Compress",
+        "Quillet/Binary",
+        "Strings/Text1",
+        "Strings/Text2",
+        "Strings/Text3",
+        "Strings/Text4",
+        "Strings/Text5",
+        "Strings/Text6",
+        "Strings/Text7",
+        "Strings/Text8",
+        "History/Count",
     };
     EXPECT_EQ(Keys, ExpectedKeys);
     TIniFile Ini(SettingsFile);
@@ -212,7 +234,8 @@ TEST_F(EditorSettingsFile, ThePasswordIsStoredProtectedAndReadBack) {
 TEST_F(EditorSettingsFile, APlainPasswordIsTakenAsItIsAndAForeignOneAsEmpty) {
     SaveBytesToFile(SettingsFile, "[Proxy]\r\nPass=typed-by-hand\r\n");
     RunAndClose([&](TFormMainQuillet&) { EXPECT_EQ(Quillet::ProxySettings.Pass, "typed-by-hand"); });
-    EXPECT_TRUE(IsProtectedSecret(TIniFile(SettingsFile).ReadString("Proxy", "Pass", ""))) << "protected from now on";
+    EXPECT_TRUE(IsProtectedSecret(TIniFile(SettingsFile).ReadString("Proxy", "Pass", "")))
+        << "protected from now on";
     // Sealed under another user's key.
     SaveBytesToFile(SettingsFile, std::string("[Proxy]\r\nPass=") + kProtectPrefix +
                                       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n");
@@ -250,7 +273,8 @@ TEST_F(EditorSettingsFile, AFileThatCannotBeWrittenIsToldOnceAndTheWindowClosesA
     SaveBytesToFile(SettingsFile, "[Setting]\r\nBM=*\r\n");
     ASSERT_EQ(::chmod(SettingsFile.c_str(), 0444), 0);
     // "<path> に書き込めません"
-    const std::string Message = SettingsFile + " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+    const std::string Message =
+        SettingsFile + " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
     bool Closed = false;
     RunAndClose([&](TFormMainQuillet& F) {
         F.Close();

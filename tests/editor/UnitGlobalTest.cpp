@@ -1,9 +1,8 @@
 // The shared settings variables' start values, the fixed-text numbering and
 // the paths of the program's own files.
-#include "editor/UnitGlobal.h"
-
 #include <gtest/gtest.h>
 
+#include "editor/UnitGlobal.h"
 #include "platform/FilePath.h"
 #include "platform/SysUtils.h"
 

@@ -1,11 +1,10 @@
 // TFormMainQuillet inside a running program: the idle-time enabling rules,
 // the edit commands on every road (menu, context menu, tool bar, keys),
 // and the window's design (captions, shortcuts, pictures, hints).
-#include "editor/UnitMain.h"
-
 #include <QMainWindow>
 #include <QTest>
 
+#include "editor/UnitMain.h"
 #include "platform/CP932.h"
 #include "platform/gui/Clipbrd.h"
 #include "tests/editor/QuilletTestEnv.h"
@@ -26,14 +25,14 @@ struct TTriple {
     const char* Name;
 };
 
-constexpr TTriple kUndo{&TFormMainQuillet::MenuUndo, &TFormMainQuillet::PopupUndo, &TFormMainQuillet::ToolButtonUndo,
-                        "undo"};
+constexpr TTriple kUndo{&TFormMainQuillet::MenuUndo, &TFormMainQuillet::PopupUndo,
+                        &TFormMainQuillet::ToolButtonUndo, "undo"};
 constexpr TTriple kPaste{&TFormMainQuillet::EditPaste, &TFormMainQuillet::PopupPaste,
                          &TFormMainQuillet::ToolButtonPaste, "paste"};
-constexpr TTriple kCut{&TFormMainQuillet::EditCut, &TFormMainQuillet::PopupCut, &TFormMainQuillet::ToolButtonCut,
-                       "cut"};
-constexpr TTriple kCopy{&TFormMainQuillet::EditCopy, &TFormMainQuillet::PopupCopy, &TFormMainQuillet::ToolButtonCopy,
-                        "copy"};
+constexpr TTriple kCut{&TFormMainQuillet::EditCut, &TFormMainQuillet::PopupCut,
+                       &TFormMainQuillet::ToolButtonCut, "cut"};
+constexpr TTriple kCopy{&TFormMainQuillet::EditCopy, &TFormMainQuillet::PopupCopy,
+                        &TFormMainQuillet::ToolButtonCopy, "copy"};
 
 void ExpectTriple(TFormMainQuillet& F, const TTriple& T, bool Enabled) {
     SCOPED_TRACE(T.Name);
@@ -91,9 +90,15 @@ void Fire(TFormMainQuillet& F, const TTriple& T, TRoad Road, int QtKey) {
     bool Done = true;
     F.ApplicationIdle(nullptr, Done);  // as the loop would before the command
     switch (Road) {
-        case rdMenu: (F.*T.Menu).Click(); break;
-        case rdPopup: (F.*T.Popup).Click(); break;
-        case rdButton: (F.*T.Button).Click(); break;
+        case rdMenu:
+            (F.*T.Menu).Click();
+            break;
+        case rdPopup:
+            (F.*T.Popup).Click();
+            break;
+        case rdButton:
+            (F.*T.Button).Click();
+            break;
         case rdKey:
             F.Window()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(F.Window()));
@@ -201,9 +206,18 @@ TEST_F(UnitMain, ToolBarShowsEightPicturesWithHints) {
         int Picture;  // -1: separator
         const char* Hint;
     } Cases[] = {
-        {0, -1, ""}, {1, 0, "ﾌｧｲﾙを開く"}, {2, 1, "ﾌｧｲﾙを保存する"}, {3, -1, ""}, {4, 2, "内容を元に戻す"},
-        {5, -1, ""}, {6, 3, "カット"},      {7, 4, "コピー"},         {8, 5, "ペースト"}, {9, -1, ""},
-        {10, 6, "ブックマークを挿入する"},  {11, 7, ""},
+        {0, -1, ""},
+        {1, 0, "ﾌｧｲﾙを開く"},
+        {2, 1, "ﾌｧｲﾙを保存する"},
+        {3, -1, ""},
+        {4, 2, "内容を元に戻す"},
+        {5, -1, ""},
+        {6, 3, "カット"},
+        {7, 4, "コピー"},
+        {8, 5, "ペースト"},
+        {9, -1, ""},
+        {10, 6, "ブックマークを挿入する"},
+        {11, 7, ""},
     };
     Run([&](TFormMainQuillet& F) {
         EXPECT_EQ(F.ImageList1.Count(), 8) << "pictures missing from the program";

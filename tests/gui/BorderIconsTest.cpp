@@ -1,11 +1,10 @@
 // SetBorderIcons: the title-bar buttons a form keeps, on a hidden and on a
 // shown window, after the border style has been set.
-#include "platform/gui/BorderIcons.h"
-
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
+#include "platform/gui/BorderIcons.h"
 #include "platform/gui/Forms.h"
 
 namespace {

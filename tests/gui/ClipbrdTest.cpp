@@ -1,14 +1,13 @@
-#include "platform/gui/Clipbrd.h"
-
 #include <gtest/gtest.h>
 
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextBrowser>
 #include <fstream>
 
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Shell.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
@@ -84,7 +83,8 @@ TEST(Shell, OpensOnlyExistingFoldersAndNamesTheHelpFile) {
 
 TEST(Shell, ShowsTheHtmlHelpInTheHelpWindow) {
     const std::string File = "/tmp/quillet-gui-help.html";
-    std::ofstream(File) << "<html><head><meta charset=\"utf-8\"></head><body><h1>\xE7\x9B\xAE\xE6\xAC\xA1</h1></body></html>";
+    std::ofstream(File)
+        << "<html><head><meta charset=\"utf-8\"></head><body><h1>\xE7\x9B\xAE\xE6\xAC\xA1</h1></body></html>";
     ASSERT_TRUE(ShowHelpFile(File));
     QTextBrowser* Browser = nullptr;
     for (QWidget* W : QApplication::topLevelWidgets())

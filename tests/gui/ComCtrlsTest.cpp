@@ -1,15 +1,14 @@
-#include "platform/gui/ComCtrls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "tests/gui/GuiTestEnvironment.h"
@@ -59,7 +58,9 @@ TEST(TRichEdit, TracksModifiedAndUndo) {
     EXPECT_FALSE(Edit.CanUndo());
     Edit.SetSelStart(1);
     Edit.SetSelText("\x83\x5C");  // ソ
-    EXPECT_EQ(Edit.Text(), "a\x83\x5C" "bc");
+    EXPECT_EQ(Edit.Text(),
+              "a\x83\x5C"
+              "bc");
     EXPECT_TRUE(Edit.Modified());
     EXPECT_TRUE(Edit.CanUndo());
     EXPECT_EQ(Edit.SelStart(), 2);  // one unit for the two-byte character
@@ -96,10 +97,10 @@ TEST(TRichEdit, FindTextHonoursRangeCaseAndWholeWord) {
         {"ABC abc", "abc", 0, -1, stMatchCase, 4},
         {"ABC abc", "abc", 1, -1, 0, 4},
         {"abcd abc", "abc", 0, -1, stWholeWord, 5},
-        {"ab", "ab", 0, -1, 0, 0},                 // a hit that ends at the last character
-        {"xxab", "ab", 0, 3, 0, -1},               // the range ends before the hit's end
+        {"ab", "ab", 0, -1, 0, 0},                      // a hit that ends at the last character
+        {"xxab", "ab", 0, 3, 0, -1},                    // the range ends before the hit's end
         {"\x83\x5C\x83\x5C", "\x83\x5C", 1, -1, 0, 1},  // two-byte characters are one unit
-        {"\x83\x5C\\", "\\", 0, -1, 0, 1},         // the trail byte 0x5C is no backslash
+        {"\x83\x5C\\", "\\", 0, -1, 0, 1},              // the trail byte 0x5C is no backslash
         {"a\r\nb", "a\r\nb", 0, -1, 0, 0},
         {"abc", "", 0, -1, 0, -1},
     };
@@ -161,10 +162,16 @@ public:
         MenuEdit.SetCaption("\x95\xD2\x8F\x57(&E)");  // 編集(&E)
         EditCopy.SetCaption("\xBA\xCB\xDF\xB0(&C)");  // ｺﾋﾟｰ(&C)
         EditCopy.SetShortCut(ShortCut('C', ssCtrl));
-        EditCopy.OnClick = [this](TObject*) { ++Copies; RichEditMain.CopyToClipboard(); };
+        EditCopy.OnClick = [this](TObject*) {
+            ++Copies;
+            RichEditMain.CopyToClipboard();
+        };
         EditPaste.SetCaption("\xCD\xDF\xB0\xBD\xC4(&P)");  // ﾍﾟｰｽﾄ(&P)
         EditPaste.SetShortCut(ShortCut('V', ssCtrl));
-        EditPaste.OnClick = [this](TObject*) { ++Pastes; RichEditMain.PasteFromClipboard(); };
+        EditPaste.OnClick = [this](TObject*) {
+            ++Pastes;
+            RichEditMain.PasteFromClipboard();
+        };
         MenuEdit.Add(EditCopy);
         MenuEdit.Add(EditPaste);
         MainMenu.Items.Add(MenuEdit);
@@ -237,7 +244,8 @@ TEST(TRichEdit, ACharacterTheCodePageLacksBecomesAQuestionMark) {
     // stay, and read back as the code page's bytes.
     Edit.SetText("");
     QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown,
-                        QString::fromUtf16(u"\u301C\u2212\u2014\u2016\u00A2\u00A3\u00AC\u00A5\u203E"), Qt::NoModifier);
+                        QString::fromUtf16(u"\u301C\u2212\u2014\u2016\u00A2\u00A3\u00AC\u00A5\u203E"),
+                        Qt::NoModifier);
     QApplication::processEvents();
     EXPECT_EQ(Edit.Text(), "\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E");
 }

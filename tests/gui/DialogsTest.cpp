@@ -1,21 +1,20 @@
-#include "platform/gui/Dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/Classes.h"
 #include "platform/FileName.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 #include "tests/gui/GuiTestEnvironment.h"
@@ -64,9 +63,12 @@ TEST(YesNoBox, QtsButtonsAndFileDialogsSpeakJapanese) {
     AnswerModal([](QWidget* M) {
         auto* Box = qobject_cast<QMessageBox*>(M);
         ASSERT_NE(Box, nullptr);
-        EXPECT_TRUE(Box->button(QMessageBox::Yes)->text().startsWith(QString::fromUtf16(u"\u306F\u3044")))  // はい
+        EXPECT_TRUE(
+            Box->button(QMessageBox::Yes)->text().startsWith(QString::fromUtf16(u"\u306F\u3044")))  // はい
             << Box->button(QMessageBox::Yes)->text().toStdString();
-        EXPECT_TRUE(Box->button(QMessageBox::No)->text().startsWith(QString::fromUtf16(u"\u3044\u3044\u3048")))  // いいえ
+        EXPECT_TRUE(Box->button(QMessageBox::No)
+                        ->text()
+                        .startsWith(QString::fromUtf16(u"\u3044\u3044\u3048")))  // いいえ
             << Box->button(QMessageBox::No)->text().toStdString();
         Box->button(QMessageBox::No)->click();
     });
@@ -76,14 +78,16 @@ TEST(YesNoBox, QtsButtonsAndFileDialogsSpeakJapanese) {
     AnswerModal([](QWidget* M) {
         auto* D = qobject_cast<QFileDialog*>(M);
         ASSERT_NE(D, nullptr);
-        const QString Texts[] = {D->windowTitle(), D->labelText(QFileDialog::LookIn), D->labelText(QFileDialog::Accept),
-                                 D->labelText(QFileDialog::Reject), D->labelText(QFileDialog::FileName)};
+        const QString Texts[] = {D->windowTitle(), D->labelText(QFileDialog::LookIn),
+                                 D->labelText(QFileDialog::Accept), D->labelText(QFileDialog::Reject),
+                                 D->labelText(QFileDialog::FileName)};
         for (QString T : Texts) {
             SCOPED_TRACE(T.toStdString());
             EXPECT_FALSE(T.isEmpty());
             T.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));  // the access key
-            EXPECT_FALSE(std::any_of(T.begin(), T.end(), [](QChar C) { return C.isLetter() && C.unicode() < 0x80; }))
-                << "English left in the dialog";
+            EXPECT_FALSE(std::any_of(T.begin(), T.end(), [](QChar C) {
+                return C.isLetter() && C.unicode() < 0x80;
+            })) << "English left in the dialog";
         }
         D->reject();
     });

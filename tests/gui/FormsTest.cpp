@@ -1,5 +1,3 @@
-#include "platform/gui/Forms.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
@@ -17,7 +16,8 @@ namespace {
 // A dialog as the programs build them: OK and Cancel with modal results.
 class TFormDialog : public TForm {
 public:
-    explicit TFormDialog(TComponent* Owner) : TForm(Owner), EditName(this), ButtonOK(this), ButtonCancel(this) {
+    explicit TFormDialog(TComponent* Owner)
+        : TForm(Owner), EditName(this), ButtonOK(this), ButtonCancel(this) {
         SetBorderStyle(bsDialog);
         SetBounds(0, 0, 240, 120);
         ButtonOK.SetCaption("OK");
@@ -41,11 +41,16 @@ TEST(TForm, ShowModalAnswersTheButtonsResultAndTwoForTheCloseBox) {
         int Expected;
     };
     const TCase Cases[] = {
-        {"OK button", [](QWidget*, TFormDialog& F) { QTest::mouseClick(F.ButtonOK.Widget(), Qt::LeftButton); }, mrOk},
-        {"Cancel button", [](QWidget*, TFormDialog& F) { QTest::mouseClick(F.ButtonCancel.Widget(), Qt::LeftButton); }, mrCancel},
+        {"OK button",
+         [](QWidget*, TFormDialog& F) { QTest::mouseClick(F.ButtonOK.Widget(), Qt::LeftButton); }, mrOk},
+        {"Cancel button",
+         [](QWidget*, TFormDialog& F) { QTest::mouseClick(F.ButtonCancel.Widget(), Qt::LeftButton); },
+         mrCancel},
         {"close box", [](QWidget* M, TFormDialog&) { M->close(); }, mrCancel},
-        {"Enter", [](QWidget*, TFormDialog& F) { QTest::keyClick(F.EditName.Widget(), Qt::Key_Return); }, mrOk},
-        {"Esc", [](QWidget*, TFormDialog& F) { QTest::keyClick(F.EditName.Widget(), Qt::Key_Escape); }, mrCancel},
+        {"Enter", [](QWidget*, TFormDialog& F) { QTest::keyClick(F.EditName.Widget(), Qt::Key_Return); },
+         mrOk},
+        {"Esc", [](QWidget*, TFormDialog& F) { QTest::keyClick(F.EditName.Widget(), Qt::Key_Escape); },
+         mrCancel},
         {"Close()", [](QWidget*, TFormDialog& F) { F.Close(); }, mrCancel},
     };
     TFormDialog Form(Application);

@@ -23,9 +23,13 @@ void AnswerModal(std::function<void(QWidget* Modal)> Answer) {
             *Poll = nullptr;
             return;
         }
-        QTimer::singleShot(10, [Poll] { if (*Poll) (*Poll)(); });
+        QTimer::singleShot(10, [Poll] {
+            if (*Poll) (*Poll)();
+        });
     };
-    QTimer::singleShot(0, [Poll] { if (*Poll) (*Poll)(); });
+    QTimer::singleShot(0, [Poll] {
+        if (*Poll) (*Poll)();
+    });
 }
 
 TBoxRecorder::TBoxRecorder(int AReply) : Reply(AReply), FOld(MessageBoxSeam()) {
@@ -35,4 +39,6 @@ TBoxRecorder::TBoxRecorder(int AReply) : Reply(AReply), FOld(MessageBoxSeam()) {
     };
 }
 
-TBoxRecorder::~TBoxRecorder() { MessageBoxSeam() = FOld; }
+TBoxRecorder::~TBoxRecorder() {
+    MessageBoxSeam() = FOld;
+}

@@ -85,7 +85,8 @@ const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 const TTypedCase kTypedCases[] = {
     {"a letter", Qt::Key_Q, kCtrlAlt, "Ctrl+Alt+Q", "Ctrl+Alt+Q"},
     {"a comma", Qt::Key_Comma, kCtrlAlt, "Ctrl+Alt+,", "Ctrl+Alt+,"},
-    {"a semicolon with shift", Qt::Key_Colon, kCtrlAlt | Qt::ShiftModifier, "Shift+Ctrl+Alt+;", "Shift+Ctrl+Alt+;"},
+    {"a semicolon with shift", Qt::Key_Colon, kCtrlAlt | Qt::ShiftModifier, "Shift+Ctrl+Alt+;",
+     "Shift+Ctrl+Alt+;"},
     {"a bracket", Qt::Key_BracketLeft, Qt::ControlModifier, "Ctrl+[", "Ctrl+["},
     {"the keypad's 5", Qt::Key_5, kCtrlAlt | Qt::KeypadModifier, "Ctrl+Alt+Num 5", "Ctrl+Alt+Num 5"},
     {"the keypad's plus", Qt::Key_Plus, Qt::AltModifier | Qt::KeypadModifier, "Alt+Num +", "Alt+Num +"},
@@ -98,7 +99,8 @@ const TTypedCase kTypedCases[] = {
     {"F13", Qt::Key_F13, Qt::ShiftModifier, "Shift+F13", "Shift+F13"},
     {"enter with modifiers is a key", Qt::Key_Return, kCtrlAlt, "Ctrl+Alt+Enter", "Ctrl+Alt+Enter"},
     {"a key of another layout is refused", Qt::Key_At, kCtrlAlt, "Ctrl+Alt+D", "Ctrl+Alt+D"},
-    {"a key with the Windows key is refused", Qt::Key_Q, kCtrlAlt | Qt::MetaModifier, "Ctrl+Alt+D", "Ctrl+Alt+D"},
+    {"a key with the Windows key is refused", Qt::Key_Q, kCtrlAlt | Qt::MetaModifier, "Ctrl+Alt+D",
+     "Ctrl+Alt+D"},
     {"plain Esc goes to the form", Qt::Key_Escape, Qt::NoModifier, "Ctrl+Alt+D", "Ctrl+Alt+D"},
     {"plain Enter goes to the form", Qt::Key_Return, Qt::NoModifier, "Ctrl+Alt+D", "Ctrl+Alt+D"},
     {"a plain key is refused to none", Qt::Key_Q, Qt::NoModifier, "\x82\xC8\x82\xB5", ""},  // なし

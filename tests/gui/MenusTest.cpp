@@ -1,5 +1,3 @@
-#include "platform/gui/Menus.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,6 +6,7 @@
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
 namespace {

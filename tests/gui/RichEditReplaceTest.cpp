@@ -14,8 +14,8 @@ namespace {
 
 // The loop hit by hit through the selection, as the editor's Replace All
 // is described: the result text and the caret.
-std::pair<std::string, int> ReplaceLoop(TRichEdit& Edit, const std::string& Text, int Start, const std::string& S,
-                                        const std::string& R, TSearchTypes Options) {
+std::pair<std::string, int> ReplaceLoop(TRichEdit& Edit, const std::string& Text, int Start,
+                                        const std::string& S, const std::string& R, TSearchTypes Options) {
     Edit.SetText(Text);
     Edit.SetSelStart(Start);
     for (;;) {
@@ -82,12 +82,16 @@ TEST(TRichEdit, FindTextFoldsAsciiAndFullWidthLatinLettersOnly) {
         TSearchTypes Options;
         int Expected;
     } Cases[] = {
-        {"\x82\x60\x82\x81", "\x82\x81\x82\x81", 0, 0},            // Ａａ by ａａ
+        {"\x82\x60\x82\x81", "\x82\x81\x82\x81", 0, 0},  // Ａａ by ａａ
         {"\x82\x60\x82\x81", "\x82\x81\x82\x81", stMatchCase, -1},
-        {"\x83\x9f", "\x83\xbf", 0, -1},                           // Greek α and Α stay apart
-        {"\x82\xa0", "\x83\x41", 0, -1},                           // hiragana あ is no katakana ア
-        {"\x93\xfa" "abc\x96\x7b", "abc", stWholeWord, 1},         // 日abc本: kanji are boundaries
-        {"\x82\x60" "abc", "abc", stWholeWord, 1},                 // so are full-width letters
+        {"\x83\x9f", "\x83\xbf", 0, -1},  // Greek α and Α stay apart
+        {"\x82\xa0", "\x83\x41", 0, -1},  // hiragana あ is no katakana ア
+        {"\x93\xfa"
+         "abc\x96\x7b",
+         "abc", stWholeWord, 1},  // 日abc本: kanji are boundaries
+        {"\x82\x60"
+         "abc",
+         "abc", stWholeWord, 1},  // so are full-width letters
     };
     TForm Form(Application);
     TRichEdit Edit(&Form);

@@ -1,10 +1,9 @@
-#include "platform/gui/StaticText.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/StaticText.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
 namespace {
@@ -22,9 +21,13 @@ TEST(TStaticText, ShowsItsCaptionInTheChosenFontOnTheChosenColourInsideASunkenBo
     EXPECT_EQ(Sample.BorderStyle(), sbsSingle);
 
     // テキスト(&S): the access mark is not shown.
-    Sample.SetCaption("\x83" "e\x83L\x83X\x83g(&S)");
+    Sample.SetCaption(
+        "\x83"
+        "e\x83L\x83X\x83g(&S)");
     EXPECT_EQ(L->text(), QString::fromUtf16(u"\u30C6\u30AD\u30B9\u30C8(S)"));
-    EXPECT_EQ(Sample.Caption(), "\x83" "e\x83L\x83X\x83g(&S)");
+    EXPECT_EQ(Sample.Caption(),
+              "\x83"
+              "e\x83L\x83X\x83g(&S)");
 
     TFont F = DefaultFormFont();
     F.SetPixelHeight(20);

@@ -1,5 +1,3 @@
-#include "platform/gui/StdCtrls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +9,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "tests/gui/GuiTestEnvironment.h"
 
 namespace {
@@ -21,11 +20,15 @@ TEST(TEdit, MaxLengthCountsCharactersOfWhatTheUserTypes) {
     Edit.SetMaxLength(3);
     int Changes = 0;
     Edit.OnChange = [&](TObject*) { ++Changes; };
-    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)), Qt::NoModifier);  // ソ, 2 bytes
+    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)),
+                        Qt::NoModifier);  // ソ, 2 bytes
     QTest::keyClick(Edit.Widget(), Qt::Key_A);
-    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString::fromUtf16(u"\U0001F600"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, Edit.Widget(), Qt::Key_unknown, QString::fromUtf16(u"\U0001F600"),
+                        Qt::NoModifier);
     QTest::keyClick(Edit.Widget(), Qt::Key_B);  // a fourth character
-    EXPECT_EQ(Edit.Text(), "\x83\x5C" "a?");
+    EXPECT_EQ(Edit.Text(),
+              "\x83\x5C"
+              "a?");
     EXPECT_EQ(Changes, 3);
     Edit.SetText("longer than three");  // the program's own text is not cut
     EXPECT_EQ(Edit.Text(), "longer than three");
@@ -50,9 +53,11 @@ TEST(TLabel, ShowsTheAccessKeyOnlyWithAFocusControl) {
     TLabel Label(&Form);
     TEdit Edit(&Form);
     Label.SetCaption("\xCC\xA7\xB2\xD9\x96\xBC(&F)");  // ﾌｧｲﾙ名(&F)
-    EXPECT_EQ(static_cast<QLabel*>(Label.Widget())->text(), QString::fromUtf16(u"\uFF8C\uFF67\uFF72\uFF99\u540D(F)"));
+    EXPECT_EQ(static_cast<QLabel*>(Label.Widget())->text(),
+              QString::fromUtf16(u"\uFF8C\uFF67\uFF72\uFF99\u540D(F)"));
     Label.SetFocusControl(&Edit);
-    EXPECT_EQ(static_cast<QLabel*>(Label.Widget())->text(), QString::fromUtf16(u"\uFF8C\uFF67\uFF72\uFF99\u540D(&F)"));
+    EXPECT_EQ(static_cast<QLabel*>(Label.Widget())->text(),
+              QString::fromUtf16(u"\uFF8C\uFF67\uFF72\uFF99\u540D(&F)"));
     EXPECT_EQ(Label.Caption(), "\xCC\xA7\xB2\xD9\x96\xBC(&F)");
 }
 
@@ -63,7 +68,8 @@ TEST(TLabel, AccessKeysFocusOrDoNothingAndNeverType) {
     TLabel Named(&Form), Bare(&Form);
     TEdit Server(&Form), Pass(&Form);
     TMemo Memo(&Form);
-    for (TControl* C : std::initializer_list<TControl*>{&Named, &Bare, &Server, &Pass, &Memo}) C->SetParent(&Form);
+    for (TControl* C : std::initializer_list<TControl*>{&Named, &Bare, &Server, &Pass, &Memo})
+        C->SetParent(&Form);
     Named.SetCaption("\xBB\xB0\xCA\xDE(&S)");  // ｻｰﾊﾞ(&S)
     Named.SetFocusControl(&Server);
     Bare.SetCaption("\xD5\xB0\xBB\xDE\x96\xBC(&N)");  // ﾕｰｻﾞ名(&N)

@@ -165,7 +165,7 @@ protected:
 TEST_F(HotKey, ARegisteredKeyPostsItsIdAndGoesWhenUnregistered) {
     TRecorder W;
     ASSERT_TRUE(RegisterHotKey(&W, 101, MOD_CONTROL | MOD_ALT, 'D'));
-    EXPECT_FALSE(RegisterHotKey(&W, 101, MOD_SHIFT, 'E'));    // the id is taken
+    EXPECT_FALSE(RegisterHotKey(&W, 101, MOD_SHIFT, 'E'));              // the id is taken
     EXPECT_FALSE(RegisterHotKey(&W, 102, MOD_CONTROL | MOD_ALT, 'D'));  // so is the key
     EXPECT_FALSE(RegisterHotKey(nullptr, 103, 0, 'F'));
     EXPECT_TRUE(PressRegisteredHotKey(MOD_CONTROL | MOD_ALT, 'D'));

@@ -2,8 +2,6 @@
 // headers it sends, failures by status, connection, scheme, abort and
 // timeout, the proxy with Basic credentials, and a client destroyed while
 // its request runs.
-#include "platform/net/HttpProt.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/net/HttpProt.h"
 #include "tests/net/LocalHttpServer.h"
 
 namespace {
@@ -52,8 +51,14 @@ TEST_F(HttpCli, WritesTheBodyAndSendsAgentAndNoCache) {
     Page[0] = '\0';  // the client passes every byte, a 0 byte included
     // Handlers that pump events, as a window repainting its labels does:
     // the pieces must still reach the stream in order.
-    Cli.OnDocBegin = [this](TObject*) { Events += "B"; QCoreApplication::processEvents(); };
-    Cli.OnDocData = [this](TObject*) { Events += "D"; QCoreApplication::processEvents(); };
+    Cli.OnDocBegin = [this](TObject*) {
+        Events += "B";
+        QCoreApplication::processEvents();
+    };
+    Cli.OnDocData = [this](TObject*) {
+        Events += "D";
+        QCoreApplication::processEvents();
+    };
     Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, Page}; };
     Cli.URL = Server.Url("/page?q=1");
 
@@ -91,7 +96,8 @@ TEST_F(HttpCli, AddressWithoutSchemeIsFetchedAsHttp) {
 
 TEST_F(HttpCli, FollowsARedirect) {
     Server.Handler = [&](const THttpTestRequest& R) {
-        if (R.Target == "/old") return THttpTestReply{302, "Found", {{"Location", Server.Url("/new")}}, "moved"};
+        if (R.Target == "/old")
+            return THttpTestReply{302, "Found", {{"Location", Server.Url("/new")}}, "moved"};
         return THttpTestReply{200, "OK", {}, "new page"};
     };
     Cli.URL = Server.Url("/old");
@@ -105,7 +111,9 @@ TEST_F(HttpCli, StatusOf400OrAboveRaisesAndDropsThePage) {
         SCOPED_TRACE(Status);
         Body.Clear();
         Events.clear();
-        Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{Status, "Bad", {}, "error page"}; };
+        Server.Handler = [&](const THttpTestRequest&) {
+            return THttpTestReply{Status, "Bad", {}, "error page"};
+        };
         Cli.URL = Server.Url("/missing");
         EXPECT_EQ(GetFails(), Status);
         EXPECT_EQ(Cli.StatusCode(), Status);
@@ -116,9 +124,9 @@ TEST_F(HttpCli, StatusOf400OrAboveRaisesAndDropsThePage) {
 }
 
 TEST_F(HttpCli, OtherSchemesAndBadAddressesAreRefusedUnfetched) {
-    for (const char* Url : {"file:///etc/passwd", "file:/etc/passwd", "FILE:///etc/hostname", "ftp://127.0.0.1/x",
-                            "data:text/plain,hello", "javascript:alert(1)", "mailto:someone@example.com", "", "   ",
-                            "http://", "http:///path"}) {
+    for (const char* Url : {"file:///etc/passwd", "file:/etc/passwd", "FILE:///etc/hostname",
+                            "ftp://127.0.0.1/x", "data:text/plain,hello", "javascript:alert(1)",
+                            "mailto:someone@example.com", "", "   ", "http://", "http:///path"}) {
         SCOPED_TRACE(Url);
         Cli.URL = Url;
         EXPECT_EQ(GetFails(), 0);
@@ -173,7 +181,9 @@ TEST_F(HttpCli, NoDataForTheTimeoutRaises) {
 }
 
 TEST_F(HttpCli, BodyBeyondTheLimitRaises) {
-    Server.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, std::string(5000, 'a')}; };
+    Server.Handler = [](const THttpTestRequest&) {
+        return THttpTestReply{200, "OK", {}, std::string(5000, 'a')};
+    };
     Cli.URL = Server.Url("/big");
     Cli.MaxBodySize = 4999;
     EXPECT_EQ(GetFails(), 0);
@@ -185,15 +195,20 @@ TEST_F(HttpCli, BodyBeyondTheLimitRaises) {
 
 // "packed page\n" four times, gzip, zlib-wrapped deflate and bare deflate.
 const std::string kPlain = "packed page\npacked page\npacked page\npacked page\n";
-const std::string kGzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A"
-                        "\x20\x82\x0D\x00\x38\xDC\x85\x76\x30\x00\x00\x00", 35);
-const std::string kZlib("\x78\x9C\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A\x20\x82\x0D\x00\xA3\x2B\x10\xBD", 23);
+const std::string kGzip(
+    "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A"
+    "\x20\x82\x0D\x00\x38\xDC\x85\x76\x30\x00\x00\x00",
+    35);
+const std::string kZlib(
+    "\x78\x9C\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C\x4F\xE5\x2A\x20\x82\x0D\x00\xA3\x2B\x10\xBD", 23);
 const std::string kDeflate = kZlib.substr(2, 17);
 
 std::string Answer(const std::string& Headers, const std::string& Body) {
     return "HTTP/1.1 200 OK\r\n" + Headers + "Connection: close\r\n\r\n" + Body;
 }
-std::string Length(size_t N) { return "Content-Length: " + std::to_string(N) + "\r\n"; }
+std::string Length(size_t N) {
+    return "Content-Length: " + std::to_string(N) + "\r\n";
+}
 
 TEST_F(HttpCli, PackedBodiesAreUnpacked) {
     const struct {
@@ -205,7 +220,8 @@ TEST_F(HttpCli, PackedBodiesAreUnpacked) {
         Body.Clear();
         Server.Handler = [&](const THttpTestRequest&) {
             THttpTestReply R;
-            R.Raw = Answer(std::string("Content-Encoding: ") + C.Packing + "\r\n" + Length(C.Body.size()), C.Body);
+            R.Raw = Answer(std::string("Content-Encoding: ") + C.Packing + "\r\n" + Length(C.Body.size()),
+                           C.Body);
             return R;
         };
         Cli.URL = Server.Url("/packed");
@@ -225,8 +241,10 @@ TEST_F(HttpCli, BrokenAnswersFail) {
     } Cases[] = {
         {"gzip cut short, length to match", Answer("Content-Encoding: gzip\r\n" + Length(Cut.size()), Cut),
          "The packed body ends early"},
-        {"gzip cut short, no length", Answer("Content-Encoding: gzip\r\n", Cut), "The packed body ends early"},
-        {"gzip damaged", Answer("Content-Encoding: gzip\r\n" + Length(30), Cut.substr(0, 10) + std::string(20, 'x')),
+        {"gzip cut short, no length", Answer("Content-Encoding: gzip\r\n", Cut),
+         "The packed body ends early"},
+        {"gzip damaged",
+         Answer("Content-Encoding: gzip\r\n" + Length(30), Cut.substr(0, 10) + std::string(20, 'x')),
          "The packed body is damaged"},
         {"unknown packing", Answer("Content-Encoding: br\r\n" + Length(5), "hello"),
          "The body is packed in an unknown way"},
@@ -333,8 +351,10 @@ protected:
         Proxy.Handler = [](const THttpTestRequest& R) {
             // "user:secret" in Base64.
             if (R.Header("proxy-authorization") != "Basic dXNlcjpzZWNyZXQ=")
-                return THttpTestReply{407, "Proxy Authentication Required",
-                                      {{"Proxy-Authenticate", "Basic realm=\"test\""}}, "who are you"};
+                return THttpTestReply{407,
+                                      "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"test\""}},
+                                      "who are you"};
             return THttpTestReply{200, "OK", {}, "via proxy"};
         };
         Cli.Proxy = "127.0.0.1";
@@ -365,7 +385,7 @@ TEST_F(HttpCliProxy, CredentialsGoOutAsUtf8) {
         const char* Expected;    // Base64 of the UTF-8 "user:pass"
     } Cases[] = {
         {"ASCII", "user", "secret", "Basic dXNlcjpzZWNyZXQ="},
-        {"pw and a kanji", "pu", "pw\x94\xE9", "Basic cHU6cHfnp5g="},                  // pu:pw秘
+        {"pw and a kanji", "pu", "pw\x94\xE9", "Basic cHU6cHfnp5g="},                       // pu:pw秘
         {"kanji user, half-width kana", "\x93\xFA", "\xB1\xB2", "Basic 5pelOu+9se+9sg=="},  // 日:ｱｲ
     };
     for (const auto& C : Cases) {
@@ -374,8 +394,10 @@ TEST_F(HttpCliProxy, CredentialsGoOutAsUtf8) {
         Body.Clear();
         Proxy.Handler = [&](const THttpTestRequest& R) {
             if (R.Header("proxy-authorization") != C.Expected)
-                return THttpTestReply{407, "Proxy Authentication Required",
-                                      {{"Proxy-Authenticate", "Basic realm=\"test\", charset=\"UTF-8\""}}, ""};
+                return THttpTestReply{407,
+                                      "Proxy Authentication Required",
+                                      {{"Proxy-Authenticate", "Basic realm=\"test\", charset=\"UTF-8\""}},
+                                      ""};
             return THttpTestReply{200, "OK", {}, "via proxy"};
         };
         Cli.ProxyUsername = C.User;

@@ -91,7 +91,9 @@ public:
     }
     bool Listening() const { return FServer.isListening(); }
     int Port() const { return FServer.serverPort(); }
-    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(Port()) + Path; }
+    std::string Url(const std::string& Path) const {
+        return "http://127.0.0.1:" + std::to_string(Port()) + Path;
+    }
     // Stops listening and drops every connection (a stalled one included).
     void Close() {
         FServer.close();
@@ -130,11 +132,13 @@ private:
         while (LineEnd != std::string::npos) {
             const size_t Start = LineEnd + 2;
             LineEnd = Head.find("\r\n", Start);
-            const std::string Line = Head.substr(Start, LineEnd == std::string::npos ? std::string::npos : LineEnd - Start);
+            const std::string Line =
+                Head.substr(Start, LineEnd == std::string::npos ? std::string::npos : LineEnd - Start);
             const size_t Colon = Line.find(':');
             if (Colon == std::string::npos) continue;
             std::string Name = Line.substr(0, Colon);
-            std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char C) { return std::tolower(C); });
+            std::transform(Name.begin(), Name.end(), Name.begin(),
+                           [](unsigned char C) { return std::tolower(C); });
             size_t V = Colon + 1;
             while (V < Line.size() && Line[V] == ' ') ++V;
             R.Headers[Name] = Line.substr(V);
@@ -151,8 +155,10 @@ private:
             Out = "HTTP/1.1 " + std::to_string(Rep.Status) + " " + Rep.Reason + "\r\n";
             for (const auto& [Name, Value] : Rep.Headers) Out += Name + ": " + Value + "\r\n";
             const size_t Announced = Rep.Body.size() + (Rep.Stall ? 1000000 : 0);
-            if (Rep.Chunked) Out += "Transfer-Encoding: chunked\r\n";
-            else if (!Rep.Endless) Out += "Content-Length: " + std::to_string(Announced) + "\r\n";
+            if (Rep.Chunked)
+                Out += "Transfer-Encoding: chunked\r\n";
+            else if (!Rep.Endless)
+                Out += "Content-Length: " + std::to_string(Announced) + "\r\n";
             if (!Rep.Stall) Out += "Connection: close\r\n";
             Out += "\r\n" + Rep.Body;
         }

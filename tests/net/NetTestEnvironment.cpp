@@ -5,5 +5,6 @@
 #include "tests/common/AppEnvironment.h"
 
 namespace {
-[[maybe_unused]] ::testing::Environment* const kNetEnvironment = AddAppEnvironment<QCoreApplication>("net_tests");
+[[maybe_unused]] ::testing::Environment* const kNetEnvironment =
+    AddAppEnvironment<QCoreApplication>("net_tests");
 }  // namespace

@@ -1,19 +1,17 @@
 // Our Palm Desktop stand-in: its users file, and its three libraries as a
 // program loads them (from beside this test program), with the registry
 // pointed at a temporary file.
-#include "palmdesktop/PalmDesktop.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "palmdesktop/PalmDesktop.h"
 #include "platform/Library.h"
 #include "tests/palmout/AutoInstTestEnv.h"
 
@@ -49,10 +47,12 @@ protected:
         WriteFile(Core + "/Users.txt",
                   "# index\tid\tname\tfolder\n"
                   "0\t1001\tTaro\tTaroT\n"
-                  "1\t1002\t" + kSoftUtf8 + "\t" + kSoftUtf8 + "\n"
-                  "2\t1003\tEscaper\t../escape\n"
-                  "3\t1004\tSlash\ta/b\n"
-                  "4\t1005\tDot\t.\n");
+                  "1\t1002\t" +
+                      kSoftUtf8 + "\t" + kSoftUtf8 +
+                      "\n"
+                      "2\t1003\tEscaper\t../escape\n"
+                      "3\t1004\tSlash\ta/b\n"
+                      "4\t1005\tDot\t.\n");
         ASSERT_NE(Install = Bind<TPltInstallFile>("Instaide.DLL", "PltInstallFile"), nullptr);
     }
     // Every file below the temporary folder, other than the setup's own.
@@ -71,15 +71,16 @@ protected:
 
 TEST_F(PalmDesktopStandIn, UsersFileSkipsDamagedLines) {
     WriteFile(Core + "/Users.txt",
-          "0\t1001\tTaro\tTaroT\n"
-          "x\t1002\tBadIndex\tF\n"
-          "1\t0\tZeroId\tF\n"
-          "1\t99999999999\tHugeId\tF\n"
-          "1\t1002\t\tNoName\n"
-          "1\t1002\tThree fields\n"
-          "#1\t1002\tComment\tF\n"
-          "\n"
-          "1\t1002\t" + kSoftUtf8 + "\t\r\n");
+              "0\t1001\tTaro\tTaroT\n"
+              "x\t1002\tBadIndex\tF\n"
+              "1\t0\tZeroId\tF\n"
+              "1\t99999999999\tHugeId\tF\n"
+              "1\t1002\t\tNoName\n"
+              "1\t1002\tThree fields\n"
+              "#1\t1002\tComment\tF\n"
+              "\n"
+              "1\t1002\t" +
+                  kSoftUtf8 + "\t\r\n");
     const std::vector<TUser> Users = LoadUsers(Core);
     ASSERT_EQ(Users.size(), 2u);
     EXPECT_EQ(Users[0].Name, "Taro");
@@ -148,8 +149,9 @@ TEST_F(PalmDesktopStandIn, InstallQueuesACopyInTheUsersInstallFolder) {
     WriteFile(Src, "newer");
     ASSERT_EQ(Install(kSoft.c_str(), Src.c_str()), qrQueued);
     EXPECT_EQ(ReadFile(Queued), "newer");
-    EXPECT_EQ(Files(), (std::vector<std::string>{"/BOOK.PDB", "/core/" + kSoftUtf8, "/core/" + kSoftUtf8 + "/Install",
-                                                 "/core/" + kSoftUtf8 + "/Install/BOOK.PDB"}));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"/BOOK.PDB", "/core/" + kSoftUtf8, "/core/" + kSoftUtf8 + "/Install",
+                                        "/core/" + kSoftUtf8 + "/Install/BOOK.PDB"}));
 }
 
 TEST_F(PalmDesktopStandIn, InstallRefusesWithoutLeavingAnything) {

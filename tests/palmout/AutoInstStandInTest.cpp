@@ -1,8 +1,8 @@
 // TUserData against our real Palm Desktop stand-in (palmdesktop/), set up
 // by palmdesktop-setup in a temporary registry and data folder: the road a
 // program takes on a fresh machine.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -46,7 +46,8 @@ using TUserDataStandIn = TPalmEnv;
 TEST_F(TUserDataStandIn, SetupThenInstallQueuesTheFileInTheUsersInstallFolder) {
     EXPECT_EQ(RunSetup({"--check"}), 1);
     // "ソフト" (software) in the terminal's UTF-8.
-    ASSERT_EQ(RunSetup({"--init", "--add-user", "Taro", "--add-user", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"}), 0);
+    ASSERT_EQ(
+        RunSetup({"--init", "--add-user", "Taro", "--add-user", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"}), 0);
     EXPECT_EQ(RunSetup({"--check"}), 0);
     const std::string Core = Dir + "/data/palmdesktop";
     ASSERT_TRUE(std::filesystem::exists(Core + "/Instaide.DLL"));

@@ -1,13 +1,12 @@
 // TUserData against small fake Palm Desktop libraries (tests/palmout/fake),
 // one folder of them per case, with the registry pointed at a temporary
 // file.
-#include "palmout/AutoInst.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <memory>
 
+#include "palmout/AutoInst.h"
 #include "platform/Library.h"
 #include "tests/palmout/AutoInstTestEnv.h"
 #include "tests/palmout/fake/FakePalm.h"
@@ -16,7 +15,9 @@ namespace {
 
 const std::string kFakes = PALM_FAKES_DIR;
 
-std::string Folder(const std::string& Case) { return kFakes + "/" + Case + "/"; }
+std::string Folder(const std::string& Case) {
+    return kFakes + "/" + Case + "/";
+}
 
 // The call counters of one fake library (loading it again gives the same
 // one the bridge loaded).
@@ -40,7 +41,8 @@ protected:
     void Register(const std::string& Core, const std::string& LastUser,
                   const std::string& Root = "Software\\U.S. Robotics") const {
         std::string Text = "[" + Root + "\\Pilot Desktop\\Core]\nPath=" + Core + "\n";
-        if (!LastUser.empty()) Text += "[" + Root + "\\Pilot Desktop\\Preferences]\nLastUserName=" + LastUser + "\n";
+        if (!LastUser.empty())
+            Text += "[" + Root + "\\Pilot Desktop\\Preferences]\nLastUserName=" + LastUser + "\n";
         SetRegistry(Text);
     }
     std::string Core() const { return Dir + "/core"; }
@@ -104,7 +106,8 @@ TEST_F(TUserDataTest, FindsTheLastUserByExactBytes) {
         int Index;
     };
     const Case Cases[] = {
-        {"bob", 1}, {"Bob", -1}, {"BOB", -1}, {"Alice", 0}, {"Alice ", -1}, {kSoft, 2}, {"", -1}, {"carol", -1},
+        {"bob", 1},     {"Bob", -1}, {"BOB", -1}, {"Alice", 0},
+        {"Alice ", -1}, {kSoft, 2},  {"", -1},    {"carol", -1},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.LastUser);
@@ -180,9 +183,10 @@ TEST_F(TUserDataTest, ReadsBelowPalmComputingWhenUSRoboticsIsMissing) {
     EXPECT_EQ(U.GetUserCount(), 9);
 
     // With both roots, the first one answers, even where it lacks a value.
-    SetRegistry("[Software\\U.S. Robotics\\Pilot Desktop\\Core]\nPath=/first\n"
-                "[Software\\Palm Computing\\Pilot Desktop\\Core]\nPath=/second\n"
-                "[Software\\Palm Computing\\Pilot Desktop\\Preferences]\nLastUserName=bob\n");
+    SetRegistry(
+        "[Software\\U.S. Robotics\\Pilot Desktop\\Core]\nPath=/first\n"
+        "[Software\\Palm Computing\\Pilot Desktop\\Core]\nPath=/second\n"
+        "[Software\\Palm Computing\\Pilot Desktop\\Preferences]\nLastUserName=bob\n");
     EXPECT_EQ(U.GetRegCorePath(), "/first");
     EXPECT_EQ(U.GetLastUserName(), "");
 }

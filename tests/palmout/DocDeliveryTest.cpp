@@ -2,14 +2,13 @@
 // libraries (tests/palmout/fake): the install folder of a user, the
 // database built with the DOC options, and its queueing with the removal
 // of an older copy, which never reaches outside the core folder.
-#include "palmout/DocDelivery.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
 #include "palmout/AutoInst.h"
+#include "palmout/DocDelivery.h"
 #include "platform/Classes.h"
 #include "platform/Library.h"
 #include "tests/palmout/AutoInstTestEnv.h"
@@ -33,8 +32,10 @@ protected:
         SetRegistry("[Software\\U.S. Robotics\\Pilot Desktop\\Core]\nPath=" + Core() + "\n");
     }
     void TearDown() override {
-        if (OldTmp) ::setenv("TMPDIR", OldTmp->c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (OldTmp)
+            ::setenv("TMPDIR", OldTmp->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
         TPalmEnv::TearDown();
     }
     std::string Core() const { return Dir + "/core"; }
@@ -107,7 +108,10 @@ TEST_F(DocDelivery, InstallFolderOfAUserOfTheBridge) {
 
 TEST_F(DocDelivery, BuildsWhatTheWriterMakesWithEachOption) {
     // A control byte, CR LF and a block boundary: every option shows.
-    const std::string Text = "a\x01" "b\r\n" + std::string(5000, 'x') + "\r\n";
+    const std::string Text =
+        "a\x01"
+        "b\r\n" +
+        std::string(5000, 'x') + "\r\n";
     for (bool Compress : {false, true})
         for (bool Binary : {false, true}) {
             SCOPED_TRACE(std::to_string(Compress) + std::to_string(Binary));

@@ -80,7 +80,8 @@ TEST(TBufCompress, ReachesBackAtMost2047Bytes) {
             ByScan ? Buf.CompressByScan() : Buf.Compress();
             const std::string Coded = DataOf(Buf);
             ASSERT_GE(Coded.size(), Tail.size());
-            EXPECT_EQ(ToHex(Coded.substr(Coded.size() - Tail.size())), C.Tail) << (ByScan ? "by scan" : "fast");
+            EXPECT_EQ(ToHex(Coded.substr(Coded.size() - Tail.size())), C.Tail)
+                << (ByScan ? "by scan" : "fast");
             EXPECT_EQ(Decompressed(Coded), Source);
         }
     }
@@ -172,12 +173,8 @@ TEST(LastPos, FindsTheLastHitOfANonOverlappingScan) {
         int Pos;
     };
     const Case Cases[] = {
-        {"aba", "ababab", 1},   // the hit at 3 overlaps the first one
-        {"aba", "abababa", 5},
-        {"aa", "aaaaa", 3},
-        {"ab", "xxabxab", 6},
-        {"q", "abc", 0},
-        {"abcd", "abc", 0},
+        {"aba", "ababab", 1},  // the hit at 3 overlaps the first one
+        {"aba", "abababa", 5}, {"aa", "aaaaa", 3}, {"ab", "xxabxab", 6}, {"q", "abc", 0}, {"abcd", "abc", 0},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::string(C.Sub) + " in " + C.S);
@@ -197,8 +194,10 @@ TEST(LastPos, FindsTheLastHitOfANonOverlappingScan) {
 const char* const kSentences[] = {
     "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42",  // 吾輩は猫である。
     "\x96\xbc\x91\x4f\x82\xcd\x82\xdc\x82\xbe\x96\xb3\x82\xa2\x81\x42",  // 名前はまだ無い。
-    "\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67\x82\xc5\x97\x5c\x92\xe8\x82\xf0\x8a\x6d\x94\x46\x82\xb7\x82\xe9\x81\x42",  // 表示ソフトで予定を確認する。
-    "\x82\xc7\x82\xb1\x82\xc5\x90\xb6\x82\xea\x82\xbd\x82\xa9\x82\xc6\x82\xf1\x82\xc6\x8c\xa9\x93\x96\x82\xaa\x82\xc2\x82\xa9\x82\xca\x81\x42",  // どこで生れたかとんと見当がつかぬ。
+    "\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67\x82\xc5\x97\x5c\x92\xe8\x82\xf0\x8a\x6d\x94\x46\x82\xb7\x82\xe9"
+    "\x81\x42",  // 表示ソフトで予定を確認する。
+    "\x82\xc7\x82\xb1\x82\xc5\x90\xb6\x82\xea\x82\xbd\x82\xa9\x82\xc6\x82\xf1\x82\xc6\x8c\xa9\x93\x96\x82\xaa"
+    "\x82\xc2\x82\xa9\x82\xca\x81\x42",  // どこで生れたかとんと見当がつかぬ。
     "\r\n",
     " ",
     "\x83\x65\x83\x4c\x83\x58\x83\x67",  // テキスト
@@ -210,45 +209,46 @@ std::string RandomBlock(std::mt19937& Rng) {
     const int Len = std::uniform_int_distribution<int>(1 << Bits >> 1 | 1, 1 << Bits)(Rng);
     std::string B;
     B.reserve(static_cast<size_t>(Len) + 64);
-    auto Byte = [&Rng](int Lo, int Hi) { return static_cast<char>(std::uniform_int_distribution<int>(Lo, Hi)(Rng)); };
+    auto Byte = [&Rng](int Lo, int Hi) {
+        return static_cast<char>(std::uniform_int_distribution<int>(Lo, Hi)(Rng));
+    };
     switch (std::uniform_int_distribution<int>(0, 5)(Rng)) {
-    case 0:  // random bytes
-        while (static_cast<int>(B.size()) < Len) B += Byte(0, 255);
-        break;
-    case 1:  // Japanese sentences, now and then a stray byte
-        while (static_cast<int>(B.size()) < Len) {
-            B += kSentences[std::uniform_int_distribution<int>(0, std::size(kSentences) - 1)(Rng)];
-            if (Rng() % 16 == 0) B += Byte(0, 255);
+        case 0:  // random bytes
+            while (static_cast<int>(B.size()) < Len) B += Byte(0, 255);
+            break;
+        case 1:  // Japanese sentences, now and then a stray byte
+            while (static_cast<int>(B.size()) < Len) {
+                B += kSentences[std::uniform_int_distribution<int>(0, std::size(kSentences) - 1)(Rng)];
+                if (Rng() % 16 == 0) B += Byte(0, 255);
+            }
+            break;
+        case 2: {  // runs of one byte
+            while (static_cast<int>(B.size()) < Len)
+                B.append(std::uniform_int_distribution<size_t>(1, 40)(Rng), Rng() % 2 ? 'a' : ' ');
+            break;
         }
-        break;
-    case 2: {  // runs of one byte
-        while (static_cast<int>(B.size()) < Len)
-            B.append(std::uniform_int_distribution<size_t>(1, 40)(Rng), Rng() % 2 ? 'a' : ' ');
-        break;
-    }
-    case 3: {  // a short period such as "ab", "aab", with rare slips
-        static const char* const Periods[] = {"ab", "aab", "abc", "aba", "aabab", "\x95\x5c", " a"};
-        const std::string P = Periods[Rng() % std::size(Periods)];
-        while (static_cast<int>(B.size()) < Len) {
-            B += P;
-            if (Rng() % 64 == 0) B += Byte('a', 'c');
+        case 3: {  // a short period such as "ab", "aab", with rare slips
+            static const char* const Periods[] = {"ab", "aab", "abc", "aba", "aabab", "\x95\x5c", " a"};
+            const std::string P = Periods[Rng() % std::size(Periods)];
+            while (static_cast<int>(B.size()) < Len) {
+                B += P;
+                if (Rng() % 64 == 0) B += Byte('a', 'c');
+            }
+            break;
         }
-        break;
-    }
-    case 4:  // tiny alphabet: every kind of coincidence
-        while (static_cast<int>(B.size()) < Len) {
-            static const char* const Pieces[] = {"a", "b", " ", "\x82\xa0", "\x95\x5c", "\x01", "@"};
-            B += Pieces[Rng() % std::size(Pieces)];
-        }
-        break;
-    default:  // a repeated random chunk: long matches at every distance
+        case 4:  // tiny alphabet: every kind of coincidence
+            while (static_cast<int>(B.size()) < Len) {
+                static const char* const Pieces[] = {"a", "b", " ", "\x82\xa0", "\x95\x5c", "\x01", "@"};
+                B += Pieces[Rng() % std::size(Pieces)];
+            }
+            break;
+        default:  // a repeated random chunk: long matches at every distance
         {
             std::string Chunk;
             const int ChunkLen = std::uniform_int_distribution<int>(1, 3000)(Rng);
             while (static_cast<int>(Chunk.size()) < ChunkLen) Chunk += Byte(0x40, 0x47);
             while (static_cast<int>(B.size()) < Len) B += Chunk;
-        }
-        break;
+        } break;
     }
     B.resize(static_cast<size_t>(Len));
     return B;

@@ -25,11 +25,12 @@ uint32_t BE32(const std::string& S, size_t At) {
 }
 
 uint16_t BE16(const std::string& S, size_t At) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(S[At]) << 8 | static_cast<unsigned char>(S[At + 1]));
+    return static_cast<uint16_t>(static_cast<unsigned char>(S[At]) << 8 |
+                                 static_cast<unsigned char>(S[At + 1]));
 }
 
-std::string Write(const std::string& Text, bool Compress, bool IncludeBinary, const std::string& Name = "Test",
-                  int* Result = nullptr) {
+std::string Write(const std::string& Text, bool Compress, bool IncludeBinary,
+                  const std::string& Name = "Test", int* Result = nullptr) {
     TMemoryStream Src, Dst;
     Src.WriteBuffer(Text);
     const int R = MakeDocFile(Src, Dst, Name, Compress, IncludeBinary);
@@ -60,9 +61,9 @@ std::string HazardText() {
     std::string T;
     while (T.size() < 4095) T += "\x8c\xe1\x94\x79 ab\r\n";  // 吾輩 ab CR LF
     T.resize(4095);
-    T += "\r\n";                    // CR is byte 4095, LF opens block 2
+    T += "\r\n";  // CR is byte 4095, LF opens block 2
     T += std::string(4094, 'x');
-    T += " ";                       // block 2 ends in a space
+    T += " ";  // block 2 ends in a space
     T += Hex("00 01 08 09 0D 41 00 20 0D 0A");
     return T;
 }
@@ -165,13 +166,13 @@ TEST(MakeDocFile, WritesThe104ByteFileForAnEmptyText) {
     int R = -2;
     const std::string Image = Write("", true, false, "Empty", &R);
     EXPECT_EQ(R, 0);
-    const std::string Expected =
-        std::string("Empty") + std::string(27, '\0') +
-        Hex("0000 0000 06D144AE 06D144AE 00000000 00000000 00000000 00000000") + "TEXtREAd" +
-        Hex("00000000 00000000 0001"
-            "00000058 406F8000"
-            "0000"
-            "0002 0000 00000000 0000 1000 00000000");
+    const std::string Expected = std::string("Empty") + std::string(27, '\0') +
+                                 Hex("0000 0000 06D144AE 06D144AE 00000000 00000000 00000000 00000000") +
+                                 "TEXtREAd" +
+                                 Hex("00000000 00000000 0001"
+                                     "00000058 406F8000"
+                                     "0000"
+                                     "0002 0000 00000000 0000 1000 00000000");
     EXPECT_EQ(ToHex(Image), ToHex(Expected));
     EXPECT_EQ(Read(Image), "");
 }
@@ -195,8 +196,7 @@ TEST(MakeDocFile, SplitsTextInto4096ByteRecords) {
         EXPECT_EQ(Image.size(), C.FileSize);
         EXPECT_EQ(BE16(Image, 80 + 8 * C.Offsets.size()), 1);  // version: plain
         EXPECT_EQ(BE16(Image, 88 + 8 * C.Offsets.size()), C.Offsets.size() - 1);
-        for (size_t K = 0; K < C.Offsets.size(); ++K)
-            EXPECT_EQ(BE32(Image, 82 + 8 * K), 0x406F8000u + K);
+        for (size_t K = 0; K < C.Offsets.size(); ++K) EXPECT_EQ(BE32(Image, 82 + 8 * K), 0x406F8000u + K);
         EXPECT_EQ(Read(Image), Text);
     }
 }
@@ -217,7 +217,8 @@ TEST(MakeDocFile, RoundTripsInEveryMode) {
     }
     for (bool Compress : {true, false}) {
         for (bool Binary : {true, false}) {
-            SCOPED_TRACE(std::string(Compress ? "compressed" : "plain") + (Binary ? ", binary" : ", cleaned"));
+            SCOPED_TRACE(std::string(Compress ? "compressed" : "plain") +
+                         (Binary ? ", binary" : ", cleaned"));
             const std::string Image = Write(Text, Compress, Binary);
             EXPECT_EQ(BE32(Image, 80 + 8 * 4 + 4), Text.size());  // TextLength before the clean-up
             EXPECT_EQ(BE16(Image, 80 + 8 * 4), Compress ? 2 : 1);
@@ -236,8 +237,9 @@ TEST(MakeDocFile, RoundTripsInEveryMode) {
 
 TEST(MakeDocFile, MatchesTheGoldenImage) {
     std::string Text;
-    for (int I = 0; I < 300; ++I) Text += "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42\r\n";  // 吾輩は猫である。
-    const std::string Image = Write(Text, true, false, "\x94\x4c");  // 猫
+    for (int I = 0; I < 300; ++I)
+        Text += "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42\r\n";  // 吾輩は猫である。
+    const std::string Image = Write(Text, true, false, "\x94\x4c");                      // 猫
     const std::string Golden = LoadBytesFromFile(QUILLET_TEST_DATA "/palmout/neko.pdb");
     EXPECT_EQ(ToHex(Image), ToHex(Golden));
 }
@@ -388,7 +390,8 @@ TEST(ReadDocFile, ReportsDamageWithoutLeavingTheImage) {
         {"no record 0", NoRecords, kDamaged, ""},
         {"record 0 beyond the end", Patch32(Good, 78, 0x7FFFFFF0), kRead, ""},
         {"offsets going backwards", Patch32(Good, 94, O[1] - 1), kRange, ""},
-        {"last entry beyond the end", Patch32(OneRecord, 86, static_cast<uint32_t>(Good.size() + 1)), kRange, ""},
+        {"last entry beyond the end", Patch32(OneRecord, 86, static_cast<uint32_t>(Good.size() + 1)), kRange,
+         ""},
         {"record running past the end", Patch32(Good, 94, 0xFFFFFFFF), kRead, ""},
         {"record far beyond the end", Patch32(Patch32(Good, 94, 0xFFFFFF00), 86, 0xFFFFF000), kRead, ""},
         {"broken token", BrokenToken, kDamaged, Decoded1},
@@ -399,9 +402,15 @@ TEST(ReadDocFile, ReportsDamageWithoutLeavingTheImage) {
         Src.WriteBuffer(C.Image);
         Src.SetPosition(0);
         switch (C.Raises) {
-        case kRead: EXPECT_THROW(ReadDocFile(Src, Dst, true), EReadError); break;
-        case kRange: EXPECT_THROW(ReadDocFile(Src, Dst, true), ERangeError); break;
-        case kDamaged: EXPECT_THROW(ReadDocFile(Src, Dst, true), EDocDamaged); break;
+            case kRead:
+                EXPECT_THROW(ReadDocFile(Src, Dst, true), EReadError);
+                break;
+            case kRange:
+                EXPECT_THROW(ReadDocFile(Src, Dst, true), ERangeError);
+                break;
+            case kDamaged:
+                EXPECT_THROW(ReadDocFile(Src, Dst, true), EDocDamaged);
+                break;
         }
         EXPECT_EQ(Dst.Bytes(), C.Kept);
     }
@@ -413,14 +422,18 @@ class TPlainStream : public TStream {
 public:
     explicit TPlainStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
     int64_t Read(void* Buffer, int64_t Count) override {
-        const int64_t N = std::max<int64_t>(0, std::min<int64_t>(Count, static_cast<int64_t>(FBytes.size()) - FPos));
+        const int64_t N =
+            std::max<int64_t>(0, std::min<int64_t>(Count, static_cast<int64_t>(FBytes.size()) - FPos));
         if (N > 0) std::memcpy(Buffer, FBytes.data() + FPos, static_cast<size_t>(N));
         FPos += N;
         return N;
     }
     int64_t Write(const void*, int64_t) override { return 0; }
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-        FPos = std::max<int64_t>(0, (Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : static_cast<int64_t>(FBytes.size())) + Offset);
+        FPos = std::max<int64_t>(0, (Origin == soBeginning ? 0
+                                     : Origin == soCurrent ? FPos
+                                                           : static_cast<int64_t>(FBytes.size())) +
+                                        Offset);
         return FPos;
     }
 

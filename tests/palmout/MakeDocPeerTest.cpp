@@ -20,7 +20,9 @@ std::string PeerText(bool Binary) {
     static const char* const Pieces[] = {
         "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42",  // 吾輩は猫である。
         "\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67",                          // 表示ソフト
-        " Palm DOC ", "hello world hello world", "\r\n",
+        " Palm DOC ",
+        "hello world hello world",
+        "\r\n",
     };
     std::string T;
     for (unsigned I = 0; T.size() < 4095; I = I * 7 + 3) T += Pieces[I % std::size(Pieces)];
@@ -67,12 +69,14 @@ protected:
 TEST_F(MakeDocPeer, DecodesWhatMakeDocFileWrites) {
     for (bool Compress : {true, false}) {
         for (bool Binary : {true, false}) {
-            SCOPED_TRACE(std::string(Compress ? "compressed" : "plain") + (Binary ? ", binary" : ", cleaned"));
+            SCOPED_TRACE(std::string(Compress ? "compressed" : "plain") +
+                         (Binary ? ", binary" : ", cleaned"));
             const std::string Text = PeerText(Binary);
             TMemoryStream Src, Dst;
             Src.WriteBuffer(Text);
             ASSERT_EQ(MakeDocFile(Src, Dst, "Peer", Compress, Binary), 0);
-            const std::string Pdb = Path(std::string("ours") + (Compress ? "c" : "p") + (Binary ? "b" : "t") + ".pdb");
+            const std::string Pdb =
+                Path(std::string("ours") + (Compress ? "c" : "p") + (Binary ? "b" : "t") + ".pdb");
             SaveBytesToFile(Pdb, Dst.Bytes());
             const std::string Ours = OurDecode(Dst.Bytes());
             EXPECT_EQ(PeerDecode(Pdb), Ours);

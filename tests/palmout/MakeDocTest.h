@@ -17,10 +17,14 @@ inline std::string Hex(const char* Text) {
     for (const char* P = Text; *P; ++P) {
         const char C = *P;
         int V;
-        if (C >= '0' && C <= '9') V = C - '0';
-        else if (C >= 'A' && C <= 'F') V = C - 'A' + 10;
-        else if (C >= 'a' && C <= 'f') V = C - 'a' + 10;
-        else continue;
+        if (C >= '0' && C <= '9')
+            V = C - '0';
+        else if (C >= 'A' && C <= 'F')
+            V = C - 'A' + 10;
+        else if (C >= 'a' && C <= 'f')
+            V = C - 'a' + 10;
+        else
+            continue;
         Acc = Acc * 16 + V;
         if (++Nibbles == 2) {
             Out.push_back(static_cast<char>(Acc));
@@ -42,7 +46,9 @@ inline std::string ToHex(const std::string& Bytes) {
     return Out;
 }
 
-inline std::string DataOf(const TBuf& Buf) { return std::string(Buf.Data.begin(), Buf.Data.end()); }
+inline std::string DataOf(const TBuf& Buf) {
+    return std::string(Buf.Data.begin(), Buf.Data.end());
+}
 
 inline void Load(TBuf& Buf, const std::string& Bytes) {
     Buf.SetData(reinterpret_cast<const uint8_t*>(Bytes.data()), static_cast<int>(Bytes.size()));

@@ -1,10 +1,9 @@
-#include "platform/CP932.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstring>
 
+#include "platform/CP932.h"
 #include "platform/FileName.h"
 #include "platform/Windows.h"
 
@@ -37,8 +36,10 @@ TEST(CP932, EveryTwoByteCodeRoundTripsOrComesBackInWindowsForm) {
             if (U.size() != 1) continue;
             ++Decoded;
             const std::string Back = UnicodeToSjis(U);
-            if (Back == S) ++Same;
-            else EXPECT_EQ(SjisToUnicode(Back), U);
+            if (Back == S)
+                ++Same;
+            else
+                EXPECT_EQ(SjisToUnicode(Back), U);
         }
     }
     EXPECT_EQ(Decoded, 9604);

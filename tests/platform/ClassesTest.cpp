@@ -1,5 +1,3 @@
-#include "platform/Classes.h"
-
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -8,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/Classes.h"
 #include "platform/FileName.h"
 
 namespace {
@@ -214,11 +213,11 @@ TEST(SaveBytesToFile, FailuresAreToldInJapanese) {
         {Dir + "/missing/x.txt",
          "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},
         // フォルダと同じ名前です。
-        {Dir + "/folder",
-         "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7"},
+        {Dir + "/folder", "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7"},
         // ファイル名が長すぎます。
         {Dir + "/" + std::string(300, 'a'),
-         "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7"},
+         "\x83t\x83@\x83"
+         "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.File);
@@ -227,8 +226,12 @@ TEST(SaveBytesToFile, FailuresAreToldInJapanese) {
             ADD_FAILURE() << "saved";
         } catch (const EFCreateError& E) {
             // "<file> に保存できません。\r\n<reason>。"
-            const std::string CannotSave = " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-            EXPECT_EQ(E.Message(), C.File + CannotSave + "\r\n" + C.Reason + "\x81" "B");
+            const std::string CannotSave =
+                " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                "B";
+            EXPECT_EQ(E.Message(), C.File + CannotSave + "\r\n" + C.Reason +
+                                       "\x81"
+                                       "B");
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary left";

@@ -1,10 +1,9 @@
-#include "platform/IniFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/IniFiles.h"
 #include "platform/SjisCompare.h"
 
 namespace {
@@ -32,7 +31,7 @@ struct ReadCase {
 constexpr ReadCase kReads[] = {
     {"abc", "abc", -7, true},
     {"  padded\t ", "padded", -7, true},
-    {"", "", -7, true},                  // empty: strings empty, numbers default
+    {"", "", -7, true},  // empty: strings empty, numbers default
     {"0", "0", 0, false},
     {"1", "1", 1, true},
     {"-15", "-15", -15, true},
@@ -40,11 +39,11 @@ constexpr ReadCase kReads[] = {
     {"0x10", "0x10", 16, true},
     {"0xFFFFFFFF", "0xFFFFFFFF", -1, true},
     {"0x0", "0x0", 0, false},
-    {"12abc", "12abc", -7, true},        // not a number as a whole
+    {"12abc", "12abc", -7, true},  // not a number as a whole
     {"yes", "yes", -7, true},
     {"2147483648", "2147483648", -7, true},  // beyond 32 bits
-    {"a=b", "a=b", -7, true},            // only the first "=" splits
-    {"\x83\x5C", "\x83\x5C", -7, true},  // ソ: trail byte 0x5C kept
+    {"a=b", "a=b", -7, true},                // only the first "=" splits
+    {"\x83\x5C", "\x83\x5C", -7, true},      // ソ: trail byte 0x5C kept
 };
 
 TEST_F(TIniFileTest, ReadsValuesTrimmedAndNumbersByTheIntegerRules) {

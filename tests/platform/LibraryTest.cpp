@@ -1,5 +1,3 @@
-#include "platform/Library.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/FilePath.h"
+#include "platform/Library.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ TEST_F(LoadLibrary, SearchesThePlainNameInTheFolderFirstWithCase) {
         {"@", "CondMgr.DLL", true},
         {"@", "condmgr.dll", false},  // names keep their case
         {"@", "CONDMGR.DLL", false},
-        {"", "CondMgr.DLL", false},   // the system's search does not see Dir
-        {"@", "libz.so.1", true},     // not in Dir: the system's search finds it
+        {"", "CondMgr.DLL", false},  // the system's search does not see Dir
+        {"@", "libz.so.1", true},    // not in Dir: the system's search finds it
         {"@", "", false},
     };
     for (const Case& C : Cases) {

@@ -1,5 +1,3 @@
-#include "platform/Registry.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/Directories.h"
+#include "platform/Registry.h"
 #include "platform/SjisBuffer.h"
 #include "platform/SysUtils.h"
 #include "tests/palmout/AutoInstTestEnv.h"
@@ -37,15 +36,18 @@ protected:
 TEST_F(Registry, MissingFileIsAnEmptyRegistry) {
     EXPECT_FALSE(RegKeyOpens("Software\\U.S. Robotics"));
     EXPECT_TRUE(RegKeyOpens(""));  // the root itself
-    EXPECT_EQ(RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core", "Path", 256),
+    EXPECT_EQ(RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core",
+                            "Path", 256),
               "");
 }
 
 TEST_F(Registry, KeysOpenWithTheirSectionsAndParents) {
-    Write("; comment\n"
-          "[Software\\U.S. Robotics\\Pilot Desktop\\Core]\r\n"
-          "Path=/core\r\n"
-          "[Software\\" + kSoftUtf8 + "]\n");
+    Write(
+        "; comment\n"
+        "[Software\\U.S. Robotics\\Pilot Desktop\\Core]\r\n"
+        "Path=/core\r\n"
+        "[Software\\" +
+        kSoftUtf8 + "]\n");
     struct Case {
         std::string Path;
         bool Opens;
@@ -59,7 +61,7 @@ TEST_F(Registry, KeysOpenWithTheirSectionsAndParents) {
         {"Software\\Palm Computing", false},
         {"Software\\U.S. Robotics\\Pilot Desktop\\Core\\More", false},
         {"Software\\" + kSoft, true},
-        {"Software\\\x83", false},  // not cut at the trail byte 0x5C
+        {"Software\\\x83", false},                      // not cut at the trail byte 0x5C
         {"Software\\\x83\x7C\x83\x74\x83\x67", false},  // 0x5C and 0x7C are no case pair
     };
     for (const Case& C : Cases) {
@@ -69,14 +71,17 @@ TEST_F(Registry, KeysOpenWithTheirSectionsAndParents) {
 }
 
 TEST_F(Registry, ReadsValuesAsWritten) {
-    Write("[Software\\A]\n"
-          "Path=/x = y \n"
-          "LastUserName=" + kSoftUtf8 + "\n"
-          "Empty=\n"
-          "# Hidden=1\n"
-          "Twice=first\n"
-          "[Software\\A]\n"
-          "Twice=second\n");
+    Write(
+        "[Software\\A]\n"
+        "Path=/x = y \n"
+        "LastUserName=" +
+        kSoftUtf8 +
+        "\n"
+        "Empty=\n"
+        "# Hidden=1\n"
+        "Twice=first\n"
+        "[Software\\A]\n"
+        "Twice=second\n");
     EXPECT_EQ(Query("Software\\A", "Path"), "/x = y ");
     EXPECT_EQ(Query("Software\\A", "PATH"), "/x = y ");
     EXPECT_EQ(Query("Software\\A", "LastUserName"), kSoft);  // UTF-8 file, Shift-JIS text
@@ -99,10 +104,8 @@ TEST_F(Registry, CutsLongValuesAtACharacterBoundary) {
         uint32_t SizeAfter;
     };
     const Case Cases[] = {
-        {"Ascii", 7, ERROR_SUCCESS, "abcdef", 7},
-        {"Ascii", 4, ERROR_MORE_DATA, "abc", 7},
-        {"Kanji", 8, ERROR_SUCCESS, "a" + kSoft, 8},
-        {"Kanji", 7, ERROR_MORE_DATA, "a\x83\x5C\x83\x74", 8},
+        {"Ascii", 7, ERROR_SUCCESS, "abcdef", 7},    {"Ascii", 4, ERROR_MORE_DATA, "abc", 7},
+        {"Kanji", 8, ERROR_SUCCESS, "a" + kSoft, 8}, {"Kanji", 7, ERROR_MORE_DATA, "a\x83\x5C\x83\x74", 8},
         {"Kanji", 3, ERROR_MORE_DATA, "a", 8},  // no lone lead byte
         {"Kanji", 1, ERROR_MORE_DATA, "", 8},
     };
@@ -152,13 +155,16 @@ TEST_F(Registry, SetStringValueEditsTheFileInPlace) {
     Write("# keep me\n[software\\u.s. robotics\\pilot desktop\\core]\nPATH=/old\nOther=1\n\n[Z]\nV=z\n");
     RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Core", "Path", "/new");
     RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Core", "Added", "a");
-    EXPECT_EQ(Read(), "# keep me\n[software\\u.s. robotics\\pilot desktop\\core]\nPath=/new\nOther=1\nAdded=a\n\n[Z]\nV=z\n");
+    EXPECT_EQ(Read(),
+              "# keep me\n[software\\u.s. robotics\\pilot "
+              "desktop\\core]\nPath=/new\nOther=1\nAdded=a\n\n[Z]\nV=z\n");
 
-    for (const auto& [Path, Name, Value] : {std::tuple<std::string, std::string, std::string>{"K", "N", "a\nb"},
-                                            {"K", "N=", "v"},
-                                            {"K]", "N", "v"},
-                                            {"", "N", "v"},
-                                            {"K\r", "N", "v"}}) {
+    for (const auto& [Path, Name, Value] :
+         {std::tuple<std::string, std::string, std::string>{"K", "N", "a\nb"},
+          {"K", "N=", "v"},
+          {"K]", "N", "v"},
+          {"", "N", "v"},
+          {"K\r", "N", "v"}}) {
         SCOPED_TRACE(Path + "|" + Name);
         EXPECT_THROW(RegSetStringValue(Path, Name, Value), Exception);
     }
@@ -184,7 +190,7 @@ TEST(CopySjisToBuffer, NeverSplitsACharacterNorPassesTheBuffer) {
         std::string Stored;
     };
     const Case Cases[] = {
-        {"abc", 4, "abc"}, {"abc", 3, "ab"}, {kSoft, 4, "\x83\x5C"}, {kSoft, 3, "\x83\x5C"},
+        {"abc", 4, "abc"}, {"abc", 3, "ab"},      {kSoft, 4, "\x83\x5C"}, {kSoft, 3, "\x83\x5C"},
         {kSoft, 2, ""},    {"a\x83", 3, "a\x83"},  // a lone lead byte at the end is one byte
     };
     for (const Case& C : Cases) {

@@ -30,7 +30,10 @@ protected:
         ::setenv("TMPDIR", (Root + "/").c_str(), 1);
     }
     void TearDown() override {
-        if (HadOld) ::setenv("TMPDIR", OldTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+        if (HadOld)
+            ::setenv("TMPDIR", OldTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
         std::error_code Ec;
         fs::remove_all(Root, Ec);
     }
@@ -45,7 +48,7 @@ TEST_F(TempFolder, MakesAPrivateFolderUnderTheSystemTempFolder) {
     EXPECT_NE(A.Path(), B.Path());
     ASSERT_EQ(A.Path().back(), '/');
     EXPECT_EQ(A.Path().rfind(Root + "/tarnwell-", 0), 0u) << A.Path();
-    struct stat St{};
+    struct stat St {};
     ASSERT_EQ(::stat(A.Path().c_str(), &St), 0);
     EXPECT_TRUE(S_ISDIR(St.st_mode));
     EXPECT_EQ(St.st_mode & 0777, 0700u);

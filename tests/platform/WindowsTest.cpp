@@ -1,6 +1,6 @@
-#include "platform/Windows.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Windows.h"
 
 TEST(IsDBCSLeadByte, MatchesCodePage932Ranges) {
     for (int B = 0; B < 256; ++B) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Sjis(const char* Utf8) { return Utf8ToSjis(Utf8); }
+std::string Sjis(const char* Utf8) {
+    return Utf8ToSjis(Utf8);
+}
 
 struct ReplCase {
     const char* Repl;
@@ -25,12 +27,12 @@ constexpr ReplCase kReplCases[] = {
     {"&&", "MM"},
     {"", ""},
     {"\\&", "&"},
-    {"\\\\&", "&"},      // \\& also gives a literal "&"
-    {"\\\\", "\\"},      // \\ gives one backslash
+    {"\\\\&", "&"},  // \\& also gives a literal "&"
+    {"\\\\", "\\"},  // \\ gives one backslash
     {"\\\\\\\\&", "\\&"},
     {"\\r\\n", "\r\n"},
     {"\\t\\b", "\t\b"},
-    {"\\x26", "M"},      // an "&" made by an escape is the matched text
+    {"\\x26", "M"},  // an "&" made by an escape is the matched text
     {"\\046", "M"},
     {"\\x41\\102", "AB"},
     {"\\x12345", "45"},  // four digits at most; code 0x1234 keeps its low byte
@@ -40,7 +42,8 @@ constexpr ReplCase kReplCases[] = {
 class TAWKStrTest : public ::testing::Test {
 protected:
     // GSub's result and count for one pattern.
-    std::string Sub(const std::string& Pattern, const std::string& Repl, std::string Text, int* Count = nullptr) {
+    std::string Sub(const std::string& Pattern, const std::string& Repl, std::string Text,
+                    int* Count = nullptr) {
         A.SetRegExp(Pattern);
         const int N = A.GSub(Repl, Text);
         if (Count) *Count = N;
@@ -77,11 +80,9 @@ TEST(TAWKStrReplacement, RaisesTheScannerErrorsForABrokenReplacement) {
         std::string Repl;
         const char* Message;
     } Cases[] = {
-        {"a\\", SRENeedCharAfterBackslash},
-        {"\\xg", SREInvalidHexCode},
-        {"\\200000", SREInvalidOctCode},
-        {"a\x82", SREInvalidMBChar},
-        {"\\x82", SREInvalidMBChar},  // the escape leaves a lone lead byte
+        {"a\\", SRENeedCharAfterBackslash}, {"\\xg", SREInvalidHexCode}, {"\\200000", SREInvalidOctCode},
+        {"a\x82", SREInvalidMBChar},        {"\\x82", SREInvalidMBChar},  // the escape leaves a lone lead
+                                                                          // byte
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Repl);
@@ -106,10 +107,10 @@ TEST_F(TAWKStrTest, MatchGivesOneBasedPositionAndLength) {
         {"x*", "", 1, 1, 0},
         {"a", "", 0, 0, 0},
         {"a|aa", "aab", 1, 1, 2},
-        {"b*", "abc", 1, 1, 0},       // leftmost wins over longer later
+        {"b*", "abc", 1, 1, 0},  // leftmost wins over longer later
         {"^b", "a\nb", 3, 3, 1},
         {"^b", "a\r\nb", 4, 4, 1},
-        {"$", "abc", 4, 4, 0},        // only MatchEX knows "$": it was chosen
+        {"$", "abc", 4, 4, 0},  // only MatchEX knows "$": it was chosen
         {"$", "ab\r\ncd", 3, 3, 0},
         {"", "abc", 1, 1, 0},
         {"\x82\xA2", "\x82\xA0\x82\xA2", 3, 3, 2},
@@ -141,7 +142,7 @@ const GSubCase kGSubCases[] = {
     {"a*", mcls_CRLF, "baaac", "<&>", "<>b<aaa><>c", 3},
     {"$", mcls_CRLF, "a\r\nb", "R", "aR\r\nbR", 2},
     {"$", mcls_LF, "a\r\nb", "R", "a\rR\nbR", 2},
-    {"$", mcls_CRLF, "a\r", "R", "aR\r", 1},  // a CR at the end goes alone
+    {"$", mcls_CRLF, "a\r", "R", "aR\r", 1},           // a CR at the end goes alone
     {"x*", mcls_CRLF, "a\r\nb", "R", "RaR\r\nRb", 3},  // CR LF stepped over as one
     {"x*", mcls_LF, "a\r\nb", "R", "RaR\rR\nRb", 4},
     {"x*", mcls_CRLF, "a\r", "R", "RaR\r", 2},
@@ -149,7 +150,10 @@ const GSubCase kGSubCases[] = {
     {"^", mcls_LF, "a\nb", "R", "Ra\nRb", 2},
     {"^", mcls_CRLF, "a\r\nb", "R", "Ra\r\nRb", 2},
     {"^a", mcls_CRLF, "aa\naa", "X", "Xa\nXa", 2},  // no line head after a match
-    {"x*", mcls_CRLF, "\x82\xA0" "b", "R", "R\x82\xA0Rb", 2},
+    {"x*", mcls_CRLF,
+     "\x82\xA0"
+     "b",
+     "R", "R\x82\xA0Rb", 2},
     {"x*", mcls_CRLF, "a\x82", "R", "RaR\x82", 2},  // lone lead byte at the end
     {"&lt;", mcls_CRLF, "a&lt;b&lt;", "<", "a<b<", 2},
     {"&#[0-9]+;", mcls_CRLF, "&#1;x&#23;", "", "x", 2},
@@ -284,8 +288,8 @@ TEST_F(TAWKStrTest, GSubAgreesWithThePlainStepsOnGeneratedTexts) {
     // A tiny alphabet with line ends and two-byte characters, one of them
     // with the trail byte 0x5C; a lone lead byte may end the text.
     const std::string Alphabet[] = {"a", "b", "\r", "\n", "\x82\xA0", "\x83\x5C", "&"};
-    const char* Patterns[] = {"a", "a*", "x*", "b|ab", "$", "^", "^a", "b$", "^$", "[^a]",
-                              "\x83\x5C", ".", "a?b*", "&"};
+    const char* Patterns[] = {"a",  "a*", "x*",   "b|ab",     "$", "^",    "^a",
+                              "b$", "^$", "[^a]", "\x83\x5C", ".", "a?b*", "&"};
     const char* Repls[] = {"<&>", "", "\\&&", "R\\r\\n"};
     std::mt19937 Rng(8);
     const int N = RandomCount();
@@ -302,7 +306,8 @@ TEST_F(TAWKStrTest, GSubAgreesWithThePlainStepsOnGeneratedTexts) {
         const std::string Want = PlainGSub(A, Repl, Text, WantCount);
         std::string Got = Text;
         Count = A.GSub(Repl, Got);
-        ASSERT_EQ(Got, Want) << "pattern " << Pattern << " repl " << Repl << " text " << testing::PrintToString(Text);
+        ASSERT_EQ(Got, Want) << "pattern " << Pattern << " repl " << Repl << " text "
+                             << testing::PrintToString(Text);
         ASSERT_EQ(Count, WantCount);
     }
 }

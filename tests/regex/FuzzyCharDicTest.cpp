@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Sjis(const char* Utf8) { return Utf8ToSjis(Utf8); }
+std::string Sjis(const char* Utf8) {
+    return Utf8ToSjis(Utf8);
+}
 
 // The group's variants joined by "|", decoded to UTF-8 for readable output.
 std::string RowText(int Row) {
@@ -96,15 +98,15 @@ TEST(FuzzyCharDic, StoresTheCodePage932BytesNamedForTheSymbols) {
     // Symbols whose bytes differ between Shift-JIS tables (wave dash,
     // minus, yen); the groups must hold the code page 932 bytes.
     const TREDictionary& D = *FuzzyCharDic;
-    EXPECT_EQ((*D[48])[1], "\x81\x60");      // ～
-    EXPECT_EQ((*D[67])[1], "\x81\x50");      // ￣
-    EXPECT_EQ((*D[60])[1], "\x81\x8F");      // ￥
-    EXPECT_EQ((*D[49])[2], "\x81\x7C");      // －
-    EXPECT_EQ((*D[27])[3], "\x87\x40");      // ①
-    EXPECT_EQ((*D[27])[4], "\x87\x54");      // Ⅰ
-    EXPECT_EQ((*D[38])[1], "\x81\x68");      // ”
-    EXPECT_EQ((*D[36])[0], "\x81\x40");      // full-width space
-    EXPECT_EQ((*D[68])[1], "\xA4");          // ､
+    EXPECT_EQ((*D[48])[1], "\x81\x60");  // ～
+    EXPECT_EQ((*D[67])[1], "\x81\x50");  // ￣
+    EXPECT_EQ((*D[60])[1], "\x81\x8F");  // ￥
+    EXPECT_EQ((*D[49])[2], "\x81\x7C");  // －
+    EXPECT_EQ((*D[27])[3], "\x87\x40");  // ①
+    EXPECT_EQ((*D[27])[4], "\x87\x54");  // Ⅰ
+    EXPECT_EQ((*D[38])[1], "\x81\x68");  // ”
+    EXPECT_EQ((*D[36])[0], "\x81\x40");  // full-width space
+    EXPECT_EQ((*D[68])[1], "\xA4");      // ､
 }
 
 TEST(FuzzyCharDic, FollowsTheLetterAndKanaRowRules) {
@@ -112,12 +114,13 @@ TEST(FuzzyCharDic, FollowsTheLetterAndKanaRowRules) {
     for (int i = 0; i < 26; ++i) {
         SCOPED_TRACE(i);
         const std::u32string Want = {char32_t(0xFF21 + i), U'|', char32_t(0xFF41 + i), U'|',
-                                     char32_t('A' + i), U'|', char32_t('a' + i)};
+                                     char32_t('A' + i),    U'|', char32_t('a' + i)};
         EXPECT_EQ(RowText(i), SjisToUtf8(UnicodeToSjis(Want)));
     }
     // Rows 96-138: hiragana, katakana, half-width katakana, then the small
     // forms for the sounds that have them.
-    const std::u32string Hira = U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろ";
+    const std::u32string Hira =
+        U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろ";
     const std::u32string Han = U"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛ";
     const std::u32string WithSmall = U"あいうえおつやゆよ";
     const std::u32string SmallHan = U"ｧｨｩｪｫｯｬｭｮ";
@@ -158,8 +161,8 @@ struct LookupCase {
     int Row;
 };
 constexpr LookupCase kLookups[] = {
-    {"ー", 48}, {"-", 49}, {"ｶﾞ", 73}, {"ヴァ", 86}, {"ヴ", 88}, {"ヴx", 88},
-    {"ｶ", 101}, {"ぢ", 79}, {"づ", 80}, {"ﾞ", 143}, {"う", 98}, {"うぁ", 98},
+    {"ー", 48}, {"-", 49},  {"ｶﾞ", 73}, {"ヴァ", 86}, {"ヴ", 88}, {"ヴx", 88},
+    {"ｶ", 101}, {"ぢ", 79}, {"づ", 80}, {"ﾞ", 143},   {"う", 98}, {"うぁ", 98},
 };
 
 TEST(FuzzyCharDic, FirstHitInRowOrderPicksTheNamedRow) {

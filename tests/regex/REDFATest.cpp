@@ -96,8 +96,7 @@ TEST(TRE_DFA, KeepsItsInvariantsOnGeneratedPatterns) {
 // The k-th character from the end is an "a": 2^(k+1) states.
 TEST(TRE_DFA, RefusesAutomataBeyondTheStateLimit) {
     std::string Pattern = "(a|b)*a";
-    for (int I = 0; I < 14; ++I)
-        Pattern += "(a|b)";
+    for (int I = 0; I < 14; ++I) Pattern += "(a|b)";
     try {
         Compiled X(Pattern);
         FAIL() << "no error";

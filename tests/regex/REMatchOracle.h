@@ -15,8 +15,7 @@ inline void OracleStd(TMatchCORE& M, const char* Text, const char*& S, const cha
     S = E = nullptr;
     const TREDFAState* Initial = M.CurrentDFA()->InitialState;
     if (*Text == 0) {
-        if (Initial->Accepting)
-            S = E = Text;
+        if (Initial->Accepting) S = E = Text;
         return;
     }
     for (const char* P = Text; *P;) {
@@ -29,8 +28,7 @@ inline void OracleStd(TMatchCORE& M, const char* Text, const char*& S, const cha
             }
             State = TMatchCORE::FindTransition(State, ReadMBChar(Cursor));
         }
-        if (S)
-            return;
+        if (S) return;
         ReadMBChar(P);
     }
 }
@@ -54,15 +52,13 @@ inline void OracleScan(TMatchCORE& M, const char* Text, const char*& S, const ch
             }
         }
     }
-    if (D.LTailAnchored && TMatchCORE::FindTransition(Initial, M.LineTailCode()))
-        S = E = P;
+    if (D.LTailAnchored && TMatchCORE::FindTransition(Initial, M.LineTailCode())) S = E = P;
 }
 
 inline void OracleEX(TMatchCORE& M, const char* Text, const char*& S, const char*& E) {
     S = Text;
     E = M.MatchAtLineHead(Text, M.CurrentDFA()->InitialState);
-    if (!E)
-        OracleScan(M, Text, S, E);
+    if (!E) OracleScan(M, Text, S, E);
 }
 
 // The fast routines with their plain counterparts.

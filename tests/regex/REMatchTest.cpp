@@ -17,10 +17,8 @@ using REMatchOracle::TRoutine;
 
 // "start,length" in bytes from the text start, or "none".
 std::string Result(const char* Text, const char* S, const char* E) {
-    if (!S && !E)
-        return "none";
-    if (!S || !E)
-        return "broken";
+    if (!S && !E) return "none";
+    if (!S || !E) return "broken";
     return std::to_string(S - Text) + "," + std::to_string(E - S);
 }
 
@@ -46,30 +44,33 @@ const auto Scan = &TMatchCORE::MatchScan;
 const MatchCase kMatchCases[] = {
     {"b*", "", Std, mcls_CRLF, "0,0"},
     {"a", "", Std, mcls_CRLF, "none"},
-    {"b*", "abc", Std, mcls_CRLF, "0,0"},           // leftmost first
-    {"a|aa", "aab", Std, mcls_CRLF, "0,2"},         // then longest
-    {"$", "ab\r\ncd", EX, mcls_CRLF, "2,0"},        // before the CR
-    {"$", "ab\r\ncd", EX, mcls_LF, "3,0"},          // before the LF
-    {"$", "abc", EX, mcls_CRLF, "3,0"},             // end of the text
+    {"b*", "abc", Std, mcls_CRLF, "0,0"},     // leftmost first
+    {"a|aa", "aab", Std, mcls_CRLF, "0,2"},   // then longest
+    {"$", "ab\r\ncd", EX, mcls_CRLF, "2,0"},  // before the CR
+    {"$", "ab\r\ncd", EX, mcls_LF, "3,0"},    // before the LF
+    {"$", "abc", EX, mcls_CRLF, "3,0"},       // end of the text
     {"a$", "a\r\n", EX, mcls_LF, "none"},
     {"a$", "a\r\n", EX, mcls_CRLF, "0,1"},
     {"^b", "a\nb", EX, mcls_CRLF, "2,1"},
     {"^b", "a\r\nb", EX, mcls_CRLF, "3,1"},
     {"^b", "a\r\nb", EX, mcls_LF, "3,1"},
     {"^", "", EX, mcls_CRLF, "0,0"},
-    {"^a", "ab", Scan, mcls_CRLF, "none"},          // the start is no line head
+    {"^a", "ab", Scan, mcls_CRLF, "none"},  // the start is no line head
     {"^a", "ab", EX, mcls_CRLF, "0,1"},
-    {"^", "a\n", Scan, mcls_CRLF, "2,0"},           // line head at the very end
-    {"b*", "", Scan, mcls_CRLF, "none"},            // Scan tries no run at the NUL
-    {"^a|b*", "", EX, mcls_CRLF, "none"},           // nor EX once "^" fails there
+    {"^", "a\n", Scan, mcls_CRLF, "2,0"},  // line head at the very end
+    {"b*", "", Scan, mcls_CRLF, "none"},   // Scan tries no run at the NUL
+    {"^a|b*", "", EX, mcls_CRLF, "none"},  // nor EX once "^" fails there
     {"a\\r$", "a\r", EX, mcls_CRLF, "0,2"},
-    {"\x83\x5C", "a\x83\x5C", Std, mcls_CRLF, "1,2"},     // trail byte 0x5C
-    {"\\\\", "\x83\x5C\\", Std, mcls_CRLF, "2,1"},        // ... is no backslash
-    {"a", "\x83" "a", Std, mcls_CRLF, "none"},            // "a" is a trail byte here
-    {"&lt;", "\x81&lt;", Std, mcls_CRLF, "none"},         // so is "&"
-    {"\\n", "\x81\n\n", Std, mcls_CRLF, "2,1"},           // and even an LF
-    {"^x", "\x81\nx\nx", EX, mcls_CRLF, "4,1"},           // no line head after 81 0A
-    {"[\\x80-\\xFF]", "ab\x83", Std, mcls_CRLF, "2,1"},   // a lone lead byte at the end
+    {"\x83\x5C", "a\x83\x5C", Std, mcls_CRLF, "1,2"},  // trail byte 0x5C
+    {"\\\\", "\x83\x5C\\", Std, mcls_CRLF, "2,1"},     // ... is no backslash
+    {"a",
+     "\x83"
+     "a",
+     Std, mcls_CRLF, "none"},                            // "a" is a trail byte here
+    {"&lt;", "\x81&lt;", Std, mcls_CRLF, "none"},        // so is "&"
+    {"\\n", "\x81\n\n", Std, mcls_CRLF, "2,1"},          // and even an LF
+    {"^x", "\x81\nx\nx", EX, mcls_CRLF, "4,1"},          // no line head after 81 0A
+    {"[\\x80-\\xFF]", "ab\x83", Std, mcls_CRLF, "2,1"},  // a lone lead byte at the end
     {"\x83\x5C", "\x83", Std, mcls_CRLF, "none"},
     {"(a|aa)*b", "aaaaaaaaab", Std, mcls_CRLF, "0,10"},
     // A run that is still alive at a line head must not hide the start
@@ -114,8 +115,7 @@ TEST(TMatchCORE, KeepsCodeZeroAndTheMarksApartFromCharacters) {
         M.SetRegExp(C.Pattern);
         EXPECT_FALSE(M.CurrentLHeadAnchored());
         EXPECT_FALSE(M.CurrentLTailAnchored());
-        for (TRoutine R : {Std, EX, Scan})
-            EXPECT_EQ(RunOn(M, R, C.Text), C.Expected);
+        for (TRoutine R : {Std, EX, Scan}) EXPECT_EQ(RunOn(M, R, C.Text), C.Expected);
     }
 }
 
@@ -124,24 +124,31 @@ TEST(TMatchCORE, KeepsCodeZeroAndTheMarksApartFromCharacters) {
 // Random patterns over a tiny alphabet: "a", "b", a two-byte character
 // whose trail byte is 0x5C, CR, LF, "^", "$", with every operator.
 std::string RandomPattern(std::mt19937& Rng, int Depth = 0) {
-    static const char* const Atoms[] = {"a", "b", "\x83\x5C", "\\r", "\\n", "^", "$", ".",
-                                        "[ab]", "[^a]", "[a-\\x83\\x5C]", "\\\\", "\\x83\\x5C", "()", "[\\r\\n]"};
+    static const char* const Atoms[] = {
+        "a",    "b",    "\x83\x5C",       "\\r",  "\\n",        "^",  "$",       ".",
+        "[ab]", "[^a]", "[a-\\x83\\x5C]", "\\\\", "\\x83\\x5C", "()", "[\\r\\n]"};
     auto Pick = [&](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
     std::string P;
     const int Len = 1 + Pick(3);
     for (int I = 0; I < Len; ++I) {
         std::string Item = Depth < 2 && Pick(4) == 0 ? "(" + RandomPattern(Rng, Depth + 1) + ")"
-                                                      : Atoms[Pick(sizeof Atoms / sizeof *Atoms)];
+                                                     : Atoms[Pick(sizeof Atoms / sizeof *Atoms)];
         switch (Pick(6)) {
-        case 0: Item += "*"; break;
-        case 1: Item += "+"; break;
-        case 2: Item += "?"; break;
-        default: break;
+            case 0:
+                Item += "*";
+                break;
+            case 1:
+                Item += "+";
+                break;
+            case 2:
+                Item += "?";
+                break;
+            default:
+                break;
         }
         P += Item;
     }
-    if (Pick(4) == 0)
-        P += "|" + RandomPattern(Rng, Depth + 1);
+    if (Pick(4) == 0) P += "|" + RandomPattern(Rng, Depth + 1);
     return P;
 }
 
@@ -149,8 +156,7 @@ std::string RandomText(std::mt19937& Rng) {
     static const char* const Pieces[] = {"a", "b", "\x83\x5C", "\\", "\r", "\n", "\r\n", "^", "$", "\x83"};
     std::string T;
     const int Len = static_cast<int>(Rng() % 10);
-    for (int I = 0; I < Len; ++I)
-        T += Pieces[Rng() % (sizeof Pieces / sizeof *Pieces)];
+    for (int I = 0; I < Len; ++I) T += Pieces[Rng() % (sizeof Pieces / sizeof *Pieces)];
     return T;
 }
 
@@ -183,9 +189,9 @@ TEST(TMatchCORE, FastSearchesAgreeWithTheStepByStepRoutines) {
                     (M.*R.Fast)(Text.c_str(), S1, E1);
                     R.Plain(M, Text.c_str(), S2, E2);
                     if (S1 != S2 || E1 != E2) {
-                        ADD_FAILURE() << R.Name << " sep " << int(Sep) << " pattern [" << Pattern << "] text ["
-                                      << Text << "]: fast " << Result(Text.c_str(), S1, E1) << ", plain "
-                                      << Result(Text.c_str(), S2, E2);
+                        ADD_FAILURE() << R.Name << " sep " << int(Sep) << " pattern [" << Pattern
+                                      << "] text [" << Text << "]: fast " << Result(Text.c_str(), S1, E1)
+                                      << ", plain " << Result(Text.c_str(), S2, E2);
                         return;
                     }
                 }

@@ -53,10 +53,10 @@ TEST(TRE_NFA, DecidesWhereCaretAndDollarAreAnchors) {
         bool Tail;
     };
     const Case Cases[] = {
-        {"^a", true, false},   {"(^a)b", true, false}, {"x|^y", true, false}, {"^a|b", true, false},
-        {"(^a)?", true, false}, {"a^b", false, false}, {"(^a)*", false, false}, {"(x)^", false, false},
-        {"a$", false, true},   {"(a$)", false, true},  {"x|y$", false, true}, {"a(b|$)", false, true},
-        {"a$?", false, true},  {"$a", false, false},   {"(a|$)b", false, false}, {"(a$)+", false, false},
+        {"^a", true, false},    {"(^a)b", true, false}, {"x|^y", true, false},    {"^a|b", true, false},
+        {"(^a)?", true, false}, {"a^b", false, false},  {"(^a)*", false, false},  {"(x)^", false, false},
+        {"a$", false, true},    {"(a$)", false, true},  {"x|y$", false, true},    {"a(b|$)", false, true},
+        {"a$?", false, true},   {"$a", false, false},   {"(a|$)b", false, false}, {"(a$)+", false, false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Pattern);
@@ -72,8 +72,7 @@ TEST(TRE_NFA, DecidesWhereCaretAndDollarAreAnchors) {
 // "+" copies its operand, so each nesting level doubles the states.
 TEST(TRE_NFA, RefusesAutomataBeyondTheStateLimit) {
     std::string Pattern = "a";
-    for (int I = 0; I < 16; ++I)
-        Pattern = "(" + Pattern + ")+";
+    for (int I = 0; I < 16; ++I) Pattern = "(" + Pattern + ")+";
     TREParser P(Pattern);
     P.Run();
     TRE_NFA N(&P, RELineHeadMark, RELineTailMark);

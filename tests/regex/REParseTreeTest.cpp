@@ -59,8 +59,7 @@ TEST(TREParseTree, SplitsTheAnyCharLeafAtTheCodeOfALaterHead) {
     EXPECT_EQ(Leaf5E->Range, (TRECharRange{0x5E, 0x5E}));
     bool Found = false;
     for (const auto& N : P.Tree->NodeList)
-        if (N->Kind == reop_Union && (N->Left == Leaf5E || N->Right == Leaf5E))
-            Found = true;
+        if (N->Kind == reop_Union && (N->Left == Leaf5E || N->Right == Leaf5E)) Found = true;
     EXPECT_TRUE(Found);
 }
 
@@ -157,8 +156,7 @@ TEST(TREParseTree, MakeLeavesDisjointOnATreeWithoutLeavesDoesNothing) {
 TEST(DumpTree, WritesDeepTreesWithoutRecursing) {
     TREParseTree T;
     TRENode* N = T.MakeLeaf('a', 'a');
-    for (int i = 0; i < 90000; ++i)
-        N = T.MakeInternalNode(reop_Closure, N, nullptr);
+    for (int i = 0; i < 90000; ++i) N = T.MakeInternalNode(reop_Closure, N, nullptr);
     const std::string D = DumpTree(N);
     EXPECT_EQ(D.size(), 90000 * 6 + 7u);
     EXPECT_EQ(D.substr(0, 10), "star{star{");

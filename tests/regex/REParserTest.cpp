@@ -104,7 +104,7 @@ TEST(TREParser, ClassCoveringEveryCharacterMatchesNothingThroughTheMatcher) {
     } const Cases[] = {
         {"[^\\x01-\\xFCFC]", "ab\x82\xA0\xFC\xFC\xFF", 0, 0},
         {"a[^\\x01-\\xFCFC]", "aaa", 0, 0},
-        {"a[^\\x01-\\xFCFC]*b", "xaab", 3, 2},      // the starred part matches empty only
+        {"a[^\\x01-\\xFCFC]*b", "xaab", 3, 2},  // the starred part matches empty only
         {"[^\\x01-\\xFCFC]|b", "ab", 2, 1},
         {"[^\\x01-\\xFCFC]$", "a", 0, 0},
         {"[^\\0-\\xFFFF]?c", "c", 1, 1},
@@ -128,13 +128,12 @@ TEST(TREParser, NegatedClassItemsNeverEnterTheTree) {
 
 TEST(TREParser, RaisesTheErrorWithItsPosition) {
     const ParseCase Cases[] = {
-        {"a**", "E10@4"},   {"*a", "E10@2"},      {"a?+", "E10@4"},     {"a+*", "E10@4"},
-        {"]", "E10@2"},     {"a|*", "E10@4"},     {"(*)", "E10@3"},     {"a)", "E8@3"},
-        {"a)b(", "E8@3"},   {"(a", "E9@3"},       {"(a|b", "E9@5"},     {"((a)", "E9@5"},
-        {"[]", "E7@3"},     {"[^]", "E7@4"},      {"a[]b", "E7@4"},     {"[", "E5@2"},
-        {"[^a", "E5@4"},    {"[^a-", "E5@5"},     {"[z-a]", "E6@5"},    {"[^z-a]", "E6@6"},
-        {"\\", "E2@2"},     {"\\xg", "E3@4"},     {"\\200000", "E4@8"}, {"ab\x82", "E1@3"},
-        {"(a\x82", "E1@3"}, {"(a\x82)", "E9@5"},
+        {"a**", "E10@4"},    {"*a", "E10@2"},  {"a?+", "E10@4"},     {"a+*", "E10@4"},   {"]", "E10@2"},
+        {"a|*", "E10@4"},    {"(*)", "E10@3"}, {"a)", "E8@3"},       {"a)b(", "E8@3"},   {"(a", "E9@3"},
+        {"(a|b", "E9@5"},    {"((a)", "E9@5"}, {"[]", "E7@3"},       {"[^]", "E7@4"},    {"a[]b", "E7@4"},
+        {"[", "E5@2"},       {"[^a", "E5@4"},  {"[^a-", "E5@5"},     {"[z-a]", "E6@5"},  {"[^z-a]", "E6@6"},
+        {"\\", "E2@2"},      {"\\xg", "E3@4"}, {"\\200000", "E4@8"}, {"ab\x82", "E1@3"}, {"(a\x82", "E1@3"},
+        {"(a\x82)", "E9@5"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Pattern);
@@ -150,8 +149,7 @@ TEST(TREParser, RefusesGroupsNestedDeeperThanTheLimit) {
     const std::string AtLimit = std::string(REMaxGroupDepth, '(') + "a" + std::string(REMaxGroupDepth, ')');
     EXPECT_EQ(Parsed(AtLimit), "chr{61}");
     std::string Siblings;
-    for (int i = 0; i < 5000; ++i)
-        Siblings += "(a)";
+    for (int i = 0; i < 5000; ++i) Siblings += "(a)";
     EXPECT_EQ(ParseError(Siblings), "");
 }
 
@@ -161,17 +159,18 @@ TEST(TREParser, ParsesLongFlatPatternsWithoutDeepRecursion) {
     EXPECT_EQ(ParseError(std::string(90000, 'a')), "");
     // Refused where the reading had got to, just past the end (positions
     // are kept modulo 65536).
-    EXPECT_EQ(ParseError(std::string(REMaxNodeCount + 1, 'a')), "E14@" + std::to_string((REMaxNodeCount + 2) % 65536));
+    EXPECT_EQ(ParseError(std::string(REMaxNodeCount + 1, 'a')),
+              "E14@" + std::to_string((REMaxNodeCount + 2) % 65536));
     std::string Branches;
-    for (int i = 0; i < 45000; ++i)
-        Branches += "a|";
+    for (int i = 0; i < 45000; ++i) Branches += "a|";
     EXPECT_EQ(ParseError(Branches), "");
 }
 
 // 500 ranges that all overlap their neighbours: the disjoint-making ends
 // with the 999 elementary pieces and every class range rewritten into them.
 TEST(TREParser, MakesManyOverlappingRangesDisjoint) {
-    const int Count = std::getenv("QUILLET_REGEX_RANGES") ? std::atoi(std::getenv("QUILLET_REGEX_RANGES")) : 500;
+    const int Count =
+        std::getenv("QUILLET_REGEX_RANGES") ? std::atoi(std::getenv("QUILLET_REGEX_RANGES")) : 500;
     std::string P = "[";
     for (int i = 0; i < Count; ++i) {
         char Buf[32];
@@ -215,7 +214,7 @@ namespace {
 // codes a plain set model gives, with disjoint leaves.
 using CodeSet = std::bitset<65536>;
 
-const TREChar kEdges[] = {0,    1,    2,    9,    10,   11,   13,   14,   0x5C,   0x5E,   0x61,
+const TREChar kEdges[] = {0,    1,    2,    9,    10,   11,     13,     14,     0x5C,   0x5E,   0x61,
                           0x62, 0x63, 0x7F, 0x80, 0xFF, 0x835C, 0xFCFB, 0xFCFC, 0xFCFD, 0xFFFE, 0xFFFF};
 
 CodeSet DotSet() {
@@ -253,7 +252,8 @@ CodeSet Covered(const TRENode* Root, bool& Ok) {
 }  // namespace
 
 TEST(TREParser, ClassesAndAlternationsCoverTheCodesOfTheirItems) {
-    const int Rounds = std::getenv("QUILLET_REGEX_ROUNDS") ? std::atoi(std::getenv("QUILLET_REGEX_ROUNDS")) : 150;
+    const int Rounds =
+        std::getenv("QUILLET_REGEX_ROUNDS") ? std::atoi(std::getenv("QUILLET_REGEX_ROUNDS")) : 150;
     std::mt19937 Rng(20261215);
     auto Pick = [&](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
     const CodeSet Dot = DotSet();
@@ -282,8 +282,10 @@ TEST(TREParser, ClassesAndAlternationsCoverTheCodesOfTheirItems) {
                 TREChar Lo = kEdges[Pick(std::size(kEdges))], Hi = kEdges[Pick(std::size(kEdges))];
                 if (Hi < Lo) std::swap(Lo, Hi);
                 Pattern += Esc(Lo);
-                if (Lo != Hi || Pick(2)) Pattern += "-" + Esc(Hi);
-                else Hi = Lo;
+                if (Lo != Hi || Pick(2))
+                    Pattern += "-" + Esc(Hi);
+                else
+                    Hi = Lo;
                 for (unsigned C = Lo; C <= Hi; ++C) Items.set(C);
             }
             Pattern += ']';

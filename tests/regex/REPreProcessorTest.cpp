@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Sjis(const char* Utf8) { return Utf8ToSjis(Utf8); }
+std::string Sjis(const char* Utf8) {
+    return Utf8ToSjis(Utf8);
+}
 
 // A dictionary from groups written as comma text (Shift-JIS).
 TREDictionary MakeDictionary(std::initializer_list<std::string> Rows) {
@@ -42,7 +44,7 @@ protected:
 TEST_F(TREPreProcessorTest, HandsEveryPatternOnUnchangedWithBothSwitchesOff) {
     // Not even scanned: a malformed pattern raises nothing here.
     for (const std::string& Pattern : {std::string("abc"), std::string("[a"), std::string("(a"),
-                                      std::string("\\"), std::string("a\x82"), std::string("")}) {
+                                       std::string("\\"), std::string("a\x82"), std::string("")}) {
         SCOPED_TRACE(Pattern);
         P.SetPattern(Pattern);
         ASSERT_NO_THROW(P.Run());
@@ -105,8 +107,9 @@ TEST_F(TREPreProcessorTest, TokenizeRecordsKindsCodesAndByteSpans) {
                  unsigned(T.Kind == retk_Range ? T.HiCode : 0), int(T.StartPos), int(T.EndPos));
         Dump += Buf;
     }
-    EXPECT_EQ(Dump, "0:61-0@1-2 8:5B-0@2-3 1:62-63@3-6 10:5D-0@6-7 0:41-0@7-11 5:2A-0@11-12 "
-                    "0:8ABF-0@12-14 14:0-0@0-0 ");
+    EXPECT_EQ(Dump,
+              "0:61-0@1-2 8:5B-0@2-3 1:62-63@3-6 10:5D-0@6-7 0:41-0@7-11 5:2A-0@11-12 "
+              "0:8ABF-0@12-14 14:0-0@0-0 ");
 }
 
 TEST_F(TREPreProcessorTest, SynonymPassRunsFirstAndFuzzyRewritesItsGroups) {
@@ -119,11 +122,9 @@ TEST_F(TREPreProcessorTest, SynonymPassRunsFirstAndFuzzyRewritesItsGroups) {
         const char* Pattern;
         const char* Output;
     } Cases[] = {
-        {false, "ab", "(ab|x)"},
-        {false, "zab", "z(ab|x)"},
+        {false, "ab", "(ab|x)"},       {false, "zab", "z(ab|x)"},
         {false, "a\\.b", "(a\\.b|c)"},  // codes compared, variants quoted
-        {false, "[ab]", "[ab]"},
-        {true, "ab", "((Ａ|ａ|A|a)(Ｂ|ｂ|B|b)|(Ｘ|ｘ|X|x))"},
+        {false, "[ab]", "[ab]"},       {true, "ab", "((Ａ|ａ|A|a)(Ｂ|ｂ|B|b)|(Ｘ|ｘ|X|x))"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Pattern);

@@ -82,11 +82,21 @@ TEST(ERegExpParser, MessagesAreTheFixedShiftJisTexts) {
         "括弧の入れ子が深すぎます。",
         "正規表現が複雑すぎます。",
     };
-    const char* const Sjis[] = {
-        nullptr,           SREInvalidMBChar, SRENeedCharAfterBackslash, SREInvalidHexCode,
-        SREInvalidOctCode, SRENeedRBracket,  SREInvalidCharRange,       SREInvalidCharClass,
-        SREExtraChars,     SRENeedRParen,    SRENeedCharOrLParen,       SREParseTreeFatal,
-        SRENFACannotHappen, SRENestingTooDeep, SRETooComplex};
+    const char* const Sjis[] = {nullptr,
+                                SREInvalidMBChar,
+                                SRENeedCharAfterBackslash,
+                                SREInvalidHexCode,
+                                SREInvalidOctCode,
+                                SRENeedRBracket,
+                                SREInvalidCharRange,
+                                SREInvalidCharClass,
+                                SREExtraChars,
+                                SRENeedRParen,
+                                SRENeedCharOrLParen,
+                                SREParseTreeFatal,
+                                SRENFACannotHappen,
+                                SRENestingTooDeep,
+                                SRETooComplex};
     const size_t Bytes[] = {0, 30, 27, 30, 28, 25, 24, 32, 30, 22, 37, 27, 47, 26, 24};
     for (size_t N = 1; N < std::size(Utf8); ++N) {
         SCOPED_TRACE(N);
@@ -112,7 +122,9 @@ TEST(ERegExpParser, KeepsThePositionModulo65536) {
 }
 
 TEST(GetMBChar, ReadsOneAndTwoByteCharactersAndStopsAtTheEnd) {
-    const std::string S = "a\x82\xA0" "b";
+    const std::string S =
+        "a\x82\xA0"
+        "b";
     int32_t I = 1;
     EXPECT_EQ(GetMBChar(S, I), 0x61);
     EXPECT_EQ(I, 2);
@@ -145,7 +157,9 @@ TEST(GetMBChar, LoneLeadByteAtTheEndRaisesError1AtItsIndex) {
 }
 
 TEST(IsTrailByteAt, CountsTheRunOfLeadByteValuesBefore) {
-    const std::string S = "\x82\x9F\x82\x9F" "a\x83\x5C";  // ぁぁaソ
+    const std::string S =
+        "\x82\x9F\x82\x9F"
+        "a\x83\x5C";  // ぁぁaソ
     const char* B = S.data();
     EXPECT_FALSE(IsTrailByteAt(B, B));
     EXPECT_TRUE(IsTrailByteAt(B, B + 1));
@@ -160,11 +174,17 @@ TEST(UngetMBChar, StepsBackOverOneCharacter) {
         std::string S;
         int32_t From, To;
     } const Cases[] = {
-        {"\x82\xA0" "a", 3, 1},           // after a two-byte first character
-        {"\x82\x9F\x82\x9F", 5, 3},       // ぁぁ: every byte a lead-byte value
+        {"\x82\xA0"
+         "a",
+         3, 1},                      // after a two-byte first character
+        {"\x82\x9F\x82\x9F", 5, 3},  // ぁぁ: every byte a lead-byte value
         {"\x82\x9F\x82\x9F", 3, 1},
-        {"a\x83\x5C" "b", 4, 2},           // back over ソ
-        {"a\x83\x5C" "b", 5, 4},
+        {"a\x83\x5C"
+         "b",
+         4, 2},  // back over ソ
+        {"a\x83\x5C"
+         "b",
+         5, 4},
         {"ab", 2, 1},
         {"ab", 1, 1},
         {"ab", 0, 0},
@@ -303,8 +323,7 @@ TEST(TREScanner, KeepsTheCodeOfTheOpeningBracket) {
 TEST(TREScanner, ReturnsEndAgainAfterTheEnd) {
     TREScanner S("a");
     EXPECT_EQ(S.GetToken(), retk_Char);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(S.GetToken(), retk_End);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(S.GetToken(), retk_End);
     EXPECT_EQ(S.Position, 2);
 }
 

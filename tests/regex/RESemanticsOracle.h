@@ -21,7 +21,9 @@ namespace RESemanticsOracle {
 constexpr uint32_t kHeadMark = 0xFFFD;
 constexpr uint32_t kTailMark = 0xFFFE;
 
-inline bool IsLead(uint8_t B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+inline bool IsLead(uint8_t B) {
+    return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC);
+}
 
 struct TRange {
     uint32_t Lo, Hi;
@@ -30,7 +32,7 @@ struct TRange {
 // One node of the pattern as written.
 struct TNode {
     enum TKind { Set, Head, Tail, Cat, Alt, Star, Plus, Opt, Empty } Kind = Empty;
-    std::vector<TRange> Ranges;  // Set
+    std::vector<TRange> Ranges;   // Set
     std::unique_ptr<TNode> L, R;  // operands (R only for Cat and Alt)
 };
 using TNodeP = std::unique_ptr<TNode>;
@@ -49,30 +51,34 @@ private:
     uint8_t Peek() const { return AtEnd() ? 0 : static_cast<uint8_t>(S[I]); }
     uint32_t Char() {
         const auto B = static_cast<uint8_t>(S[I++]);
-        if (IsLead(B) && I < S.size())
-            return B << 8 | static_cast<uint8_t>(S[I++]);
+        if (IsLead(B) && I < S.size()) return B << 8 | static_cast<uint8_t>(S[I++]);
         return B;
     }
     static int Digit(uint32_t C, int Base) {
-        int V = C >= '0' && C <= '9' ? int(C - '0') : C >= 'a' && C <= 'f' ? int(C - 'a' + 10)
-              : C >= 'A' && C <= 'F' ? int(C - 'A' + 10) : 99;
+        int V = C >= '0' && C <= '9'   ? int(C - '0')
+                : C >= 'a' && C <= 'f' ? int(C - 'a' + 10)
+                : C >= 'A' && C <= 'F' ? int(C - 'A' + 10)
+                                       : 99;
         return V < Base ? V : -1;
     }
     // The character after a backslash that has just been read.
     uint32_t Escape() {
         const uint32_t C = Char();
         switch (C) {
-        case 'b': return 8;
-        case 'n': return 10;
-        case 'r': return 13;
-        case 't': return 9;
-        default: break;
+            case 'b':
+                return 8;
+            case 'n':
+                return 10;
+            case 'r':
+                return 13;
+            case 't':
+                return 9;
+            default:
+                break;
         }
         const int Base = C == 'x' ? 16 : Digit(C, 8) >= 0 ? 8 : 0;
-        if (!Base)
-            return C;
-        if (Base == 8)
-            --I;
+        if (!Base) return C;
+        if (Base == 8) --I;
         uint32_t V = 0;
         for (int N = 0; N < (Base == 16 ? 4 : 6) && !AtEnd() && Digit(Peek(), Base) >= 0; ++N)
             V = V * Base + static_cast<uint32_t>(Digit(S[I++], Base));
@@ -119,20 +125,25 @@ private:
     TNodeP Primary() {
         const uint32_t C = Char();
         switch (C) {
-        case '(': {
-            TNodeP N = Regex();
-            ++I;  // ")"
-            return N;
-        }
-        case '.': return SetOf(AnyChar());
-        case '^': return Make(TNode::Head);
-        case '$': return Make(TNode::Tail);
-        case '[': return Class();
-        case '\\': {
-            const uint32_t E = Escape();
-            return SetOf({{E, E}});
-        }
-        default: break;
+            case '(': {
+                TNodeP N = Regex();
+                ++I;  // ")"
+                return N;
+            }
+            case '.':
+                return SetOf(AnyChar());
+            case '^':
+                return Make(TNode::Head);
+            case '$':
+                return Make(TNode::Tail);
+            case '[':
+                return Class();
+            case '\\': {
+                const uint32_t E = Escape();
+                return SetOf({{E, E}});
+            }
+            default:
+                break;
         }
         return SetOf({{C, C}});
     }
@@ -142,20 +153,17 @@ private:
         I += Negated;
         std::vector<TRange> Items;
         for (uint32_t A; (A = Char()) != ']';) {
-            if (A == '\\')
-                A = Escape();
+            if (A == '\\') A = Escape();
             if (Peek() == '-' && I + 1 < S.size() && S[I + 1] != ']') {
                 ++I;
                 uint32_t B = Char();
-                if (B == '\\')
-                    B = Escape();
+                if (B == '\\') B = Escape();
                 Items.push_back({A, B});
             } else {
                 Items.push_back({A, A});
             }
         }
-        if (!Negated)
-            return SetOf(Items);
+        if (!Negated) return SetOf(Items);
         // "." less every item, one range at a time.
         std::vector<TRange> Left = AnyChar();
         for (const TRange& K : Items) {
@@ -165,10 +173,8 @@ private:
                     Cut.push_back(R);
                     continue;
                 }
-                if (R.Lo < K.Lo)
-                    Cut.push_back({R.Lo, K.Lo - 1});
-                if (R.Hi > K.Hi)
-                    Cut.push_back({K.Hi + 1, R.Hi});
+                if (R.Lo < K.Lo) Cut.push_back({R.Lo, K.Lo - 1});
+                if (R.Hi > K.Hi) Cut.push_back({K.Hi + 1, R.Hi});
             }
             Left = Cut;
         }
@@ -191,16 +197,14 @@ public:
     TState Initial() const { return {-1}; }
     bool Accepting(const TState& S) const {
         for (const int P : S)
-            if (P < 0 ? Root_.Nullable : Contains(Root_.Last, P))
-                return true;
+            if (P < 0 ? Root_.Nullable : Contains(Root_.Last, P)) return true;
         return false;
     }
     TState Step(const TState& S, uint32_t Code) const {
         TState T;
         for (const int P : S)
             for (const int Q : P < 0 ? Root_.First : Follow[static_cast<size_t>(P)])
-                if (Matches(Q, Code) && !Contains(T, Q))
-                    T.push_back(Q);
+                if (Matches(Q, Code) && !Contains(T, Q)) T.push_back(Q);
         std::sort(T.begin(), T.end());
         return T;
     }
@@ -218,18 +222,18 @@ private:
     std::vector<std::vector<int>> Follow;
     TFragment Root_;
 
-    static bool Contains(const std::vector<int>& V, int X) { return std::find(V.begin(), V.end(), X) != V.end(); }
+    static bool Contains(const std::vector<int>& V, int X) {
+        return std::find(V.begin(), V.end(), X) != V.end();
+    }
     bool Matches(int Q, uint32_t Code) const {
         const TPosition& P = Positions[static_cast<size_t>(Q)];
-        if (P.Mark)
-            return Code == P.Mark;
+        if (P.Mark) return Code == P.Mark;
         return std::any_of(P.Ranges.begin(), P.Ranges.end(),
                            [Code](const TRange& R) { return Code >= R.Lo && Code <= R.Hi; });
     }
     static void Join(std::vector<int>& To, const std::vector<int>& From) {
         for (const int X : From)
-            if (!Contains(To, X))
-                To.push_back(X);
+            if (!Contains(To, X)) To.push_back(X);
     }
     TFragment Leaf(std::vector<TRange> Ranges, uint32_t Mark) {
         Positions.push_back({std::move(Ranges), Mark});
@@ -238,18 +242,14 @@ private:
         return {false, {P}, {P}};
     }
     TFragment Cat(const TFragment& A, const TFragment& B) {
-        for (const int P : A.Last)
-            Join(Follow[static_cast<size_t>(P)], B.First);
+        for (const int P : A.Last) Join(Follow[static_cast<size_t>(P)], B.First);
         TFragment F{A.Nullable && B.Nullable, A.First, B.Last};
-        if (A.Nullable)
-            Join(F.First, B.First);
-        if (B.Nullable)
-            Join(F.Last, A.Last);
+        if (A.Nullable) Join(F.First, B.First);
+        if (B.Nullable) Join(F.Last, A.Last);
         return F;
     }
     TFragment Starred(TFragment F) {
-        for (const int P : F.Last)
-            Join(Follow[static_cast<size_t>(P)], F.First);
+        for (const int P : F.Last) Join(Follow[static_cast<size_t>(P)], F.First);
         F.Nullable = true;
         return F;
     }
@@ -257,36 +257,39 @@ private:
     // "$" where nothing can come after it; elsewhere they are characters.
     TFragment Build(const TNode& N, bool AtEntry, bool AtFinal) {
         switch (N.Kind) {
-        case TNode::Set: return Leaf(N.Ranges, 0);
-        case TNode::Head:
-            LHeadAnchored |= AtEntry;
-            return AtEntry ? Leaf({}, kHeadMark) : Leaf({{'^', '^'}}, 0);
-        case TNode::Tail:
-            LTailAnchored |= AtFinal;
-            return AtFinal ? Leaf({}, kTailMark) : Leaf({{'$', '$'}}, 0);
-        case TNode::Cat: {
-            const TFragment A = Build(*N.L, AtEntry, false);
-            return Cat(A, Build(*N.R, false, AtFinal));
-        }
-        case TNode::Alt: {
-            TFragment A = Build(*N.L, AtEntry, AtFinal);
-            const TFragment B = Build(*N.R, AtEntry, AtFinal);
-            A.Nullable |= B.Nullable;
-            Join(A.First, B.First);
-            Join(A.Last, B.Last);
-            return A;
-        }
-        case TNode::Star: return Starred(Build(*N.L, false, false));
-        case TNode::Plus: {
-            const TFragment A = Build(*N.L, AtEntry, false);
-            return Cat(A, Starred(Build(*N.L, false, false)));
-        }
-        case TNode::Opt: {
-            TFragment A = Build(*N.L, AtEntry, AtFinal);
-            A.Nullable = true;
-            return A;
-        }
-        case TNode::Empty: break;
+            case TNode::Set:
+                return Leaf(N.Ranges, 0);
+            case TNode::Head:
+                LHeadAnchored |= AtEntry;
+                return AtEntry ? Leaf({}, kHeadMark) : Leaf({{'^', '^'}}, 0);
+            case TNode::Tail:
+                LTailAnchored |= AtFinal;
+                return AtFinal ? Leaf({}, kTailMark) : Leaf({{'$', '$'}}, 0);
+            case TNode::Cat: {
+                const TFragment A = Build(*N.L, AtEntry, false);
+                return Cat(A, Build(*N.R, false, AtFinal));
+            }
+            case TNode::Alt: {
+                TFragment A = Build(*N.L, AtEntry, AtFinal);
+                const TFragment B = Build(*N.R, AtEntry, AtFinal);
+                A.Nullable |= B.Nullable;
+                Join(A.First, B.First);
+                Join(A.Last, B.Last);
+                return A;
+            }
+            case TNode::Star:
+                return Starred(Build(*N.L, false, false));
+            case TNode::Plus: {
+                const TFragment A = Build(*N.L, AtEntry, false);
+                return Cat(A, Starred(Build(*N.L, false, false)));
+            }
+            case TNode::Opt: {
+                TFragment A = Build(*N.L, AtEntry, AtFinal);
+                A.Nullable = true;
+                return A;
+            }
+            case TNode::Empty:
+                break;
         }
         return {true, {}, {}};
     }
@@ -313,15 +316,13 @@ public:
 
     // End of the longest match from I when the run starts in S, or -1.
     long Run(const char* T, size_t I, TPattern::TState S) const {
-        if (S.empty())
-            return -1;
+        if (S.empty()) return -1;
         long Result = -1;
         TPattern::TState Last;
         uint32_t Code;
         size_t Cur = I, N;
         do {
-            if (Pat.Accepting(S))
-                Result = static_cast<long>(Cur);
+            if (Pat.Accepting(S)) Result = static_cast<long>(Cur);
             Last = S;
             Code = Read(T, Cur, N);
             Cur += N;
@@ -332,27 +333,22 @@ public:
         return Result;
     }
     long AtLineHead(const char* T, size_t I) const {
-        if (!Pat.LHeadAnchored)
-            return Run(T, I, Pat.Initial());
+        if (!Pat.LHeadAnchored) return Run(T, I, Pat.Initial());
         const long R1 = Run(T, I, Pat.Step(Pat.Initial(), kHeadMark));
-        if (R1 < 0)
-            return -1;
+        if (R1 < 0) return -1;
         const long R2 = Run(T, I, Pat.Initial());
         return R2 >= R1 ? R2 : R1;
     }
     TMatch Std(const char* T) const {
-        if (*T == 0)
-            return {Pat.Accepting(Pat.Initial()), 0, 0};
+        if (*T == 0) return {Pat.Accepting(Pat.Initial()), 0, 0};
         for (size_t P = 0, N; T[P]; P += N) {
             TMatch M;
             TPattern::TState S = Pat.Initial();
             for (size_t Cur = P, K; !S.empty(); Cur += K) {
-                if (Pat.Accepting(S))
-                    M = {true, P, Cur};
+                if (Pat.Accepting(S)) M = {true, P, Cur};
                 S = Pat.Step(S, Read(T, Cur, K));
             }
-            if (M.Found)
-                return M;
+            if (M.Found) return M;
             Read(T, P, N);
         }
         return {};
@@ -360,20 +356,16 @@ public:
     TMatch Scan(const char* T) const {
         size_t P = 0;
         for (size_t N; T[P]; P += N) {
-            if (const long E = Run(T, P, Pat.Initial()); E >= 0)
-                return {true, P, static_cast<size_t>(E)};
+            if (const long E = Run(T, P, Pat.Initial()); E >= 0) return {true, P, static_cast<size_t>(E)};
             if (T[P] == '\n' && Pat.LHeadAnchored)
-                if (const long E = AtLineHead(T, P + 1); E >= 0)
-                    return {true, P + 1, static_cast<size_t>(E)};
+                if (const long E = AtLineHead(T, P + 1); E >= 0) return {true, P + 1, static_cast<size_t>(E)};
             Read(T, P, N);
         }
-        if (Pat.LTailAnchored && !Pat.Step(Pat.Initial(), kTailMark).empty())
-            return {true, P, P};
+        if (Pat.LTailAnchored && !Pat.Step(Pat.Initial(), kTailMark).empty()) return {true, P, P};
         return {};
     }
     TMatch EX(const char* T) const {
-        if (const long E = AtLineHead(T, 0); E >= 0)
-            return {true, 0, static_cast<size_t>(E)};
+        if (const long E = AtLineHead(T, 0); E >= 0) return {true, 0, static_cast<size_t>(E)};
         return Scan(T);
     }
     // What TAWKStr's Match uses.
@@ -385,8 +377,7 @@ public:
         const char* T = Text.c_str();
         const size_t Stop = std::char_traits<char>::length(T);
         TMatch M = First(T);
-        if (!M.Found)
-            return Text;
+        if (!M.Found) return Text;
         std::string Out;
         size_t Rest = 0;
         for (;;) {
@@ -400,11 +391,9 @@ public:
             }
             ++Count;
             Rest = End;
-            if (Rest >= Stop)
-                break;
+            if (Rest >= Stop) break;
             const TMatch Next = T[Rest - 1] == '\n' ? First(T + Rest) : Scan(T + Rest);
-            if (!Next.Found)
-                break;
+            if (!Next.Found) break;
             M = {true, Rest + Next.Start, Rest + Next.End};
         }
         return Out.append(Text, Rest, std::string::npos);

@@ -25,12 +25,35 @@ using RESemanticsOracle::TSearch;
 // Pieces of patterns that stand alone: characters (あ い ソ ｱ), escapes,
 // classes and the anchors.
 const char* const kAtoms[] = {
-    "a", "b", "\x82\xA0", "\x82\xA2", "\x83\x5C", "\xB1", "\\\\", "\\n", "\\r", "\\x82A0", "\\101", ".",
-    "[ab]", "[a-b\x83\x5C]", "[\x82\xA0-\x82\xA2]", "[^a]", "[^\\n\x82\xA0]", "[\\]\\\\-]", "[a-]", "[^\x83\x5C-\x83\x5C]",
-    "^", "$", "\\^", "\\$", "\\.", "\\*",
+    "a",
+    "b",
+    "\x82\xA0",
+    "\x82\xA2",
+    "\x83\x5C",
+    "\xB1",
+    "\\\\",
+    "\\n",
+    "\\r",
+    "\\x82A0",
+    "\\101",
+    ".",
+    "[ab]",
+    "[a-b\x83\x5C]",
+    "[\x82\xA0-\x82\xA2]",
+    "[^a]",
+    "[^\\n\x82\xA0]",
+    "[\\]\\\\-]",
+    "[a-]",
+    "[^\x83\x5C-\x83\x5C]",
+    "^",
+    "$",
+    "\\^",
+    "\\$",
+    "\\.",
+    "\\*",
 };
-const char* const kTextPieces[] = {"a", "b", "\r", "\n", "\r\n", "\x82\xA0", "\x82\xA2", "\x83\x5C",
-                                   "\xB1", "\\", "^", "$", "-", "]", "A"};
+const char* const kTextPieces[] = {"a",    "b",  "\r", "\n", "\r\n", "\x82\xA0", "\x82\xA2", "\x83\x5C",
+                                   "\xB1", "\\", "^",  "$",  "-",    "]",        "A"};
 
 std::string RandomPattern(std::mt19937& Rng, int Depth) {
     auto Pick = [&](unsigned N) { return Rng() % N; };
@@ -41,11 +64,9 @@ std::string RandomPattern(std::mt19937& Rng, int Depth) {
             P += "(" + RandomPattern(Rng, Depth - 1) + ")";
         else
             P += kAtoms[Pick(std::size(kAtoms))];
-        if (Pick(3) == 0)
-            P += "*+?"[Pick(3)];
+        if (Pick(3) == 0) P += "*+?"[Pick(3)];
     }
-    if (Depth > 0 && Pick(4) == 0)
-        P += "|" + (Pick(5) ? RandomPattern(Rng, Depth - 1) : std::string());
+    if (Depth > 0 && Pick(4) == 0) P += "|" + (Pick(5) ? RandomPattern(Rng, Depth - 1) : std::string());
     return P;
 }
 
@@ -59,12 +80,10 @@ std::string RandomText(std::mt19937& Rng) {
     std::string T;
     std::vector<const char*> Used;
     for (unsigned I = 0; I < Len; ++I) {
-        if (I < Cycle)
-            Used.push_back(kTextPieces[Rng() % std::size(kTextPieces)]);
+        if (I < Cycle) Used.push_back(kTextPieces[Rng() % std::size(kTextPieces)]);
         T += Used[I % Cycle];
     }
-    if (Rng() % 8 == 0)
-        T += '\x82';  // a lone lead byte at the end
+    if (Rng() % 8 == 0) T += '\x82';  // a lone lead byte at the end
     return T;
 }
 
@@ -73,8 +92,7 @@ std::string Show(const TSearch::TMatch& M) {
 }
 
 TSearch::TMatch FromPointers(const char* Text, const char* S, const char* E) {
-    if (!S)
-        return {};
+    if (!S) return {};
     return {true, static_cast<size_t>(S - Text), static_cast<size_t>(E - Text)};
 }
 
@@ -89,9 +107,9 @@ std::string Compare(TAWKStr& A, const TPattern& Pat, const std::string& Text) {
     int Pos, Len;
     A.Match(Text, Pos, Len);
     const TSearch::TMatch Want = O.First(Text.c_str());
-    const TSearch::TMatch Got = Pos ? TSearch::TMatch{true, size_t(Pos - 1), size_t(Pos - 1 + Len)} : TSearch::TMatch{};
-    if (Show(Got) != Show(Want))
-        return "Match " + Show(Got) + ", oracle " + Show(Want);
+    const TSearch::TMatch Got =
+        Pos ? TSearch::TMatch{true, size_t(Pos - 1), size_t(Pos - 1 + Len)} : TSearch::TMatch{};
+    if (Show(Got) != Show(Want)) return "Match " + Show(Got) + ", oracle " + Show(Want);
     const char *S, *E;
     A.MatchScan(Text.c_str(), S, E);
     const TSearch::TMatch WantScan = O.Scan(Text.c_str());

@@ -40,8 +40,7 @@ TEST(TRegularExpression, CompilesEachPatternOnce) {
 
 TEST(TRegularExpression, EvictsTheFirstInsertedPatternWhenFull) {
     TRegularExpression R;
-    for (int I = 1; I <= 29; ++I)
-        R.SetRegExp("p" + std::to_string(I));
+    for (int I = 1; I <= 29; ++I) R.SetRegExp("p" + std::to_string(I));
     ASSERT_EQ(R.PatternCache.size(), 30u);
     R.SetRegExp("p1");  // used again: still the oldest
     EXPECT_EQ(R.CurrentIndex, 29);
@@ -74,8 +73,7 @@ TEST(TRegularExpression, FallsBackToTheEmptyPatternAfterAFailedCompile) {
 
 TEST(TRegularExpression, KeepsAnEvictedEntryEvictedWhenTheNewPatternFails) {
     TRegularExpression R;
-    for (int I = 1; I <= 29; ++I)
-        R.SetRegExp("p" + std::to_string(I));
+    for (int I = 1; I <= 29; ++I) R.SetRegExp("p" + std::to_string(I));
     EXPECT_THROW(R.SetRegExp("[z-a]"), ERegExpParser);
     EXPECT_EQ(R.PatternCache.size(), 29u);
     EXPECT_EQ(R.CacheIndexOf("p1"), -1);
@@ -84,8 +82,7 @@ TEST(TRegularExpression, KeepsAnEvictedEntryEvictedWhenTheNewPatternFails) {
 TEST(TRegularExpression, RefusesATooComplexPatternAndRecovers) {
     TRegularExpression R;
     std::string Pattern = "(a|b)*a";
-    for (int I = 0; I < 14; ++I)
-        Pattern += "(a|b)";
+    for (int I = 0; I < 14; ++I) Pattern += "(a|b)";
     EXPECT_THROW(R.SetRegExp(Pattern), ERegExpParser);
     EXPECT_EQ(R.CurrentIndex, 0);
     EXPECT_EQ(R.RegExp(), "");
@@ -95,8 +92,7 @@ TEST(TRegularExpression, RefusesATooComplexPatternAndRecovers) {
 // too complex: near the character at which the limit was passed.
 TEST(TRegularExpression, RefusalsNameWhereThePatternBecameTooComplex) {
     std::string Tails = "(a|b)*a";
-    for (int I = 0; I < 14; ++I)
-        Tails += "(a|b)";
+    for (int I = 0; I < 14; ++I) Tails += "(a|b)";
     struct Case {
         const char* Name;
         std::string Pattern;
@@ -107,7 +103,8 @@ TEST(TRegularExpression, RefusalsNameWhereThePatternBecameTooComplex) {
         {"nesting", std::string(1001, '(') + "a" + std::string(1001, ')'), SRENestingTooDeep, 1001, 1002},
         {"NFA states", std::string(25000, 'a'), SREPatternTooComplex, 19990, 20010},
         {"DFA states", Tails, SREPatternTooComplex, 40, static_cast<int>(Tails.size()) + 1},
-        {"leaves", [] {
+        {"leaves",
+         [] {
              std::string P;
              for (unsigned C = 0x1000; C < 0x1000 + 10001; ++C) {
                  char Buf[16];
@@ -115,7 +112,8 @@ TEST(TRegularExpression, RefusalsNameWhereThePatternBecameTooComplex) {
                  P += Buf;
              }
              return P;
-         }(), SRETooComplex, 60000, 60010},
+         }(),
+         SRETooComplex, 60000, 60010},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -178,8 +176,7 @@ TEST(TRegularExpression, KeepsTheCacheWithinItsByteBudget) {
     }
     ASSERT_GT(R.PatternCache.size(), 2u);
     ASSERT_LT(R.PatternCache.size(), 30u);
-    for (size_t K = 1; K < R.PatternCache.size(); ++K)
-        EXPECT_EQ(R.PatternCache[K].Pattern, Patterns[30 - K]);
+    for (size_t K = 1; K < R.PatternCache.size(); ++K) EXPECT_EQ(R.PatternCache[K].Pattern, Patterns[30 - K]);
     if (Before) {
         EXPECT_LT(ResidentBytes(), Before + (size_t{64} << 20));
     }

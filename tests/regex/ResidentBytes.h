@@ -10,7 +10,6 @@
 inline size_t ResidentBytes() {
     std::ifstream Status("/proc/self/status");
     for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmRSS:", 0) == 0)
-            return std::stoul(Line.substr(6)) * 1024;
+        if (Line.rfind("VmRSS:", 0) == 0) return std::stoul(Line.substr(6)) * 1024;
     return 0;
 }

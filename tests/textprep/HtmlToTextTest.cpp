@@ -2,8 +2,6 @@
 // own, and the one-pass conversion against a plain version that rescans the
 // text from its start after every image tag and every reference, on random
 // and adversarial pages.
-#include "textprep/HtmlToText.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "regex/AWKStr.h"
 #include "tests/textprep/HexDump.h"
+#include "textprep/HtmlToText.h"
 
 using namespace std::string_literals;
 
@@ -27,8 +26,7 @@ std::string PlainRemoveComments(const std::string& S) {
     const size_t L = S.size();
     for (size_t I = 1; I <= L; ++I) {  // 1-based positions: At(K) is S[K - 1]
         auto At = [&](size_t K) { return S[K - 1]; };
-        if (At(I) == '<' && I + 3 <= L && At(I + 1) == '!' && At(I + 2) == '-' && At(I + 3) == '-')
-            In = true;
+        if (At(I) == '<' && I + 3 <= L && At(I + 1) == '!' && At(I + 2) == '-' && At(I + 3) == '-') In = true;
         if (!In)
             Out += At(I);
         else if (I >= 3 && At(I) == '>' && At(I - 1) == '-' && At(I - 2) == '-')
@@ -41,8 +39,7 @@ std::string PlainReplaceImgTags(std::string S) {
     for (const char* Tag : {"<img", "<IMG"}) {
         for (size_t A = S.find(Tag); A != std::string::npos; A = S.find(Tag)) {
             const size_t Gt = S.find('>', A);
-            if (Gt == std::string::npos)
-                break;
+            if (Gt == std::string::npos) break;
             const std::string Alt = GetAltText(S.substr(A, Gt - A + 1));
             S = S.substr(0, A) + (Alt.empty() ? "" : "[" + Alt + "]") + S.substr(Gt + 1);
         }
@@ -54,8 +51,7 @@ std::string PlainStripTags(const std::string& S) {
     std::string Out;
     bool In = false;
     for (char C : S) {
-        if (C == '<')
-            In = true;
+        if (C == '<') In = true;
         if (!In)
             Out += C;
         else if (C == '>')
@@ -80,21 +76,16 @@ std::string PlainTrimLines(const std::string& S) {
     std::vector<std::string> Lines;  // the string list's split
     for (size_t P = 0; P < S.size();) {
         const size_t Start = P;
-        while (P < S.size() && S[P] != '\r' && S[P] != '\n')
-            ++P;
+        while (P < S.size() && S[P] != '\r' && S[P] != '\n') ++P;
         Lines.push_back(S.substr(Start, P - Start));
-        if (P < S.size() && S[P] == '\r')
-            ++P;
-        if (P < S.size() && S[P] == '\n')
-            ++P;
+        if (P < S.size() && S[P] == '\r') ++P;
+        if (P < S.size() && S[P] == '\n') ++P;
     }
     std::string Out;
     for (std::string& Line : Lines) {
-        while (!Line.empty() && static_cast<unsigned char>(Line.back()) <= 0x20)
-            Line.pop_back();
+        while (!Line.empty() && static_cast<unsigned char>(Line.back()) <= 0x20) Line.pop_back();
         size_t B = 0;
-        while (B < Line.size() && static_cast<unsigned char>(Line[B]) <= 0x20)
-            ++B;
+        while (B < Line.size() && static_cast<unsigned char>(Line[B]) <= 0x20) ++B;
         Out += Line.substr(B) + "\r\n";
     }
     return Out;
@@ -129,8 +120,7 @@ protected:
     // cases that are about one line.
     std::string Body(const std::string& Page) {
         std::string R = HtmlToText(AWK, Page);
-        while (R.size() >= 2 && R.compare(R.size() - 2, 2, "\r\n") == 0)
-            R.resize(R.size() - 2);
+        while (R.size() >= 2 && R.compare(R.size() - 2, 2, "\r\n") == 0) R.resize(R.size() - 2);
         return R;
     }
     TAWKStr AWK;
@@ -183,12 +173,17 @@ const PageCase kPageCases[] = {
     {"nested completions", "&#5&#5&#38;#51;;3;"s, ")"s},
     {"entity forms a reference", "&amp;#65;"s, "A"s},
     {"decoded lead byte takes the & along", "&#130;&#65;"s, "\x82&#65;"s},
-    {"reference after a two-byte character", "\x83\x5C&#65;"s, "\x83\x5C" "A"s},
+    {"reference after a two-byte character", "\x83\x5C&#65;"s,
+     "\x83\x5C"
+     "A"s},
     {"& as a trail byte starts nothing", "\x82&#65;"s, "\x82&#65;"s},
     {"&#0; is dropped", "a&#0;b"s, "ab"s},
     {"&#256; is dropped", "a&#256;b"s, "ab"s},
     {"dropped reference joins its neighbours", "&#&#0;38;"s, "&"s},
-    {"0 byte in the page is dropped", "a\x00" "b&#65;"s, "abA"s},
+    {"0 byte in the page is dropped",
+     "a\x00"
+     "b&#65;"s,
+     "abA"s},
     {"no digits is no reference", "&#;&#x41;"s, "&#;&#x41;"s},
     {"lines trimmed", "  x\x81\x40\r\ny"s, "x\r\ny"s},
     {"full-width blank at a line start stays", "\x81\x40x"s, "\x81\x40x"s},
@@ -211,8 +206,7 @@ TEST_F(HtmlToTextTest, GivesTheListedEffects) {
 TEST_F(HtmlToTextTest, CallsThePumpAtABoundedRate) {
     int Calls = 0;
     std::string Page;
-    for (int K = 0; K < 20000; ++K)
-        Page += "<p>&#65;&#66; <img alt=\"x\"> line\r\n";
+    for (int K = 0; K < 20000; ++K) Page += "<p>&#65;&#66; <img alt=\"x\"> line\r\n";
     const std::string Text = HtmlToText(AWK, Page, [&] { ++Calls; });
     EXPECT_GT(Calls, 5);
     EXPECT_LT(Calls, 200) << "about one call per 64 KiB per step";
@@ -263,10 +257,14 @@ TEST(CharRefCode, ReadsTheDigitsByTheIntegerRule) {
 // Pieces that make references, tags, comments and quotes form, break and
 // re-form, with lead bytes next to "&", "<" and ">".
 const std::vector<std::string> kPieces = {
-    "&", "#", ";", "3", "8", "5", "6", "0", "1", "&#38;", "&#35;", "&#59;", "&#51;", "&#54;", "&#53;",
-    "&#130;", "&#131;", "&#60;", "&#62;", "&#0;", "&#9999999999;", "&amp;", "&lt;", "&gt;", "&nbsp;", "&quot;", "quot;", "nbsp;",
-    "<", ">", "!", "-", "<!--", "-->", "<img", "<IMG", "<im", "g", " alt=\"", " ALT=\"", "\"", "x",
-    " ", "\t", "\r", "\n", "\r\n", "\x81\x40", "\x83\x5C", "\x82", "\x82&", "\x82<", "\x82>", "\x00"s,
+    "&",     "#",      ";",      "3",       "8",       "5",        "6",
+    "0",     "1",      "&#38;",  "&#35;",   "&#59;",   "&#51;",    "&#54;",
+    "&#53;", "&#130;", "&#131;", "&#60;",   "&#62;",   "&#0;",     "&#9999999999;",
+    "&amp;", "&lt;",   "&gt;",   "&nbsp;",  "&quot;",  "quot;",    "nbsp;",
+    "<",     ">",      "!",      "-",       "<!--",    "-->",      "<img",
+    "<IMG",  "<im",    "g",      " alt=\"", " ALT=\"", "\"",       "x",
+    " ",     "\t",     "\r",     "\n",      "\r\n",    "\x81\x40", "\x83\x5C",
+    "\x82",  "\x82&",  "\x82<",  "\x82>",   "\x00"s,
 };
 
 std::string RandomPage(std::mt19937& Rng) {

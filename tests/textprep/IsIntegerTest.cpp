@@ -1,9 +1,9 @@
 // The 32-bit integer test, with the value it accepts.
-#include "textprep/IsInteger.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "textprep/IsInteger.h"
 
 using namespace std::string_literals;
 

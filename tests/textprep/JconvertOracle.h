@@ -25,7 +25,9 @@ constexpr uint8_t kKanaSecond[64] = {
 inline std::string Two(unsigned A, unsigned B) {
     return std::string({static_cast<char>(A & 0xFF), static_cast<char>(B & 0xFF)});
 }
-inline unsigned At(const std::string& S, size_t I) { return static_cast<uint8_t>(S[I]); }
+inline unsigned At(const std::string& S, size_t I) {
+    return static_cast<uint8_t>(S[I]);
+}
 
 // Shift-JIS pair of the JIS pair J1 J2, every sum kept to 8 bits.
 inline std::string JisPair(unsigned J1, unsigned J2) {
@@ -74,7 +76,9 @@ inline std::string Kana(unsigned Kana, int Mark, bool& Took) {
     return Two(Sign ? 0x21 : 0x25, T);
 }
 
-inline bool IsKana(unsigned C) { return C >= 0xA1 && C <= 0xDF; }
+inline bool IsKana(unsigned C) {
+    return C >= 0xA1 && C <= 0xDF;
+}
 
 inline std::string PlainSjisToEuc(const std::string& S) {
     std::string R;
@@ -161,14 +165,12 @@ std::string WriteJis(const std::string& S, HighFn High) {
     for (size_t I = 0; I < S.size();) {
         const unsigned C = At(S, I);
         if (C <= 0x7F) {
-            if (Kanji)
-                R += "\x1B(J";
+            if (Kanji) R += "\x1B(J";
             Kanji = false;
             R += S[I++];
             continue;
         }
-        if (!Kanji)
-            R += "\x1B$B";
+        if (!Kanji) R += "\x1B$B";
         Kanji = true;
         I = High(S, I, R);
     }
@@ -220,8 +222,7 @@ inline int PlainDetectCode(const std::string& S) {
     auto Byte = [&](size_t I) -> unsigned { return I < L ? At(S, I) : 0; };
     auto In = [](unsigned C, unsigned Lo, unsigned Hi) { return C >= Lo && C <= Hi; };
     for (size_t I = 0; I < 512 && I + 1 < L; ++I)
-        if (Byte(I) < 0x08 || Byte(I) == 0xFF)
-            return 1;
+        if (Byte(I) < 0x08 || Byte(I) == 0xFF) return 1;
     int R = 0;
     for (size_t I = 0; (R == 0 || R == 6) && I + 1 < L; ++I) {
         const unsigned C = Byte(I);
@@ -258,7 +259,10 @@ inline int PlainDetectCode(const std::string& S) {
             R = 4;
         } else {  // 0xE0-0xEF
             D = Byte(++I);
-            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0)) ? 5 : (D == 0xFD || D == 0xFE) ? 4 : In(D, 0xA1, 0xFC) ? 6 : R;
+            R = (In(D, 0x40, 0x7E) || In(D, 0x80, 0xA0)) ? 5
+                : (D == 0xFD || D == 0xFE)               ? 4
+                : In(D, 0xA1, 0xFC)                      ? 6
+                                                         : R;
         }
     }
     return R;

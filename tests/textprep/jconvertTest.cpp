@@ -2,8 +2,6 @@
 // each converter's byte examples, cut-off pairs, round trips over every
 // JIS X 0208 code and every half-width katakana, and the fast paths checked
 // against plain one-character-at-a-time versions of the scan and converters.
-#include "textprep/jconvert.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "platform/CP932.h"
 #include "tests/textprep/HexDump.h"
 #include "tests/textprep/JconvertOracle.h"
+#include "textprep/jconvert.h"
 
 using namespace std::string_literals;
 
@@ -52,18 +51,50 @@ const std::vector<DetectCase> kDetectCases = {
     {"ESC $ cut off", "\x1B$"s, jcAscii},
     {"ESC $ other", "\x1B$Aabc"s, jcAscii},
     // binary: a byte below 0x08 or 0xFF in the first 512 bytes, or first after them
-    {"0x00 first", "\x00" "a"s, jcBinary},
-    {"0x07 first", "\x07" "ab"s, jcBinary},
-    {"0x08 is no control", "\x08" "ab"s, jcAscii},
-    {"0xFF first", "\xFF" "a"s, jcBinary},
+    {"0x00 first",
+     "\x00"
+     "a"s,
+     jcBinary},
+    {"0x07 first",
+     "\x07"
+     "ab"s,
+     jcBinary},
+    {"0x08 is no control",
+     "\x08"
+     "ab"s,
+     jcAscii},
+    {"0xFF first",
+     "\xFF"
+     "a"s,
+     jcBinary},
     {"0x00 as last byte", "a\x00"s, jcAscii},
     {"0xFF as last byte", "ab\xFF"s, jcAscii},
-    {"0x00 at byte 512", std::string(511, 'a') + "\x00" "b"s, jcBinary},
-    {"0x00 after 512 as first byte", std::string(600, 'a') + "\x00" "b"s, jcBinary},
-    {"0x00 as byte 512 seen before the scan", "\x82\xA0" + std::string(509, 'a') + "\x00" "b"s, jcBinary},
-    {"0x00 as byte 513 left to the scan", "\x82\xA0" + std::string(510, 'a') + "\x00" "b"s, jcSjis},
-    {"0x00 after 512 as second byte", std::string(600, 'a') + "\x8E\x00" "b"s, jcAscii},
-    {"0x00 after 512 once decided", std::string(600, 'a') + "\x82\xA0\x00" "b"s, jcSjis},
+    {"0x00 at byte 512",
+     std::string(511, 'a') + "\x00"
+                             "b"s,
+     jcBinary},
+    {"0x00 after 512 as first byte",
+     std::string(600, 'a') + "\x00"
+                             "b"s,
+     jcBinary},
+    {"0x00 as byte 512 seen before the scan",
+     "\x82\xA0" + std::string(509, 'a') +
+         "\x00"
+         "b"s,
+     jcBinary},
+    {"0x00 as byte 513 left to the scan",
+     "\x82\xA0" + std::string(510, 'a') +
+         "\x00"
+         "b"s,
+     jcSjis},
+    {"0x00 after 512 as second byte",
+     std::string(600, 'a') + "\x8E\x00"
+                             "b"s,
+     jcAscii},
+    {"0x00 after 512 once decided",
+     std::string(600, 'a') + "\x82\xA0\x00"
+                             "b"s,
+     jcSjis},
     // a lead byte only Shift-JIS has
     {"Shift-JIS lead 0x82", "\x82\xA0"s, jcSjis},
     {"Shift-JIS lead 0x8F", "\x8F\xA1"s, jcSjis},
@@ -76,7 +107,10 @@ const std::vector<DetectCase> kDetectCases = {
     // 0xA1-0xDF first: an EUC-JP pair or half-width kana, with the look-ahead
     {"EUC pair A4 A2", "\xA4\xA2"s, jcEucOrSjis},
     {"EUC pair A4 F0", "\xA4\xF0"s, jcEuc},
-    {"kana then ASCII", "\xB6" "a"s, jcSjis},
+    {"kana then ASCII",
+     "\xB6"
+     "a"s,
+     jcSjis},
     {"kana then 0xA0", "\xB6\xA0z"s, jcAscii},
     {"kana then 0xFF", "\xB6\xFF"s, jcAscii},
     {"look-ahead finds 0x82", "\xA4\xE0\xA4\x82"s, jcSjis},
@@ -112,8 +146,7 @@ TEST(DetectCode, StaysUndecidedOverLongRunsOfSharedPairs) {
     std::string T;
     for (int K = 0; K < 3000; ++K) {
         T += (K % 3 == 0) ? "\xE5\xFC" : "\xA4\xA2";
-        if (K % 41 == 40)
-            T += "\r\n";
+        if (K % 41 == 40) T += "\r\n";
     }
     EXPECT_EQ(DetectCode(T), jcEucOrSjis);
     EXPECT_EQ(DetectCode(T + "\x82\xA0"), jcSjis);
@@ -133,27 +166,41 @@ const std::vector<ConvCase> kConvCases = {
     // reading JIS
     {"JisToSjis simple", JisToSjis, "\x1B$B\x24\x22\x1B(B"s, "\x82\xA0"s},
     {"JisToSjis escapes in a row", JisToSjis, "\x1B(B\x1B$B\x24\x22"s, "\x82\xA0"s},
-    {"JisToSjis old kanji escape", JisToSjis, "a\x1B$@\x30\x21\x1B(Jb"s, "a\x88\x9F" "b"s},
+    {"JisToSjis old kanji escape", JisToSjis, "a\x1B$@\x30\x21\x1B(Jb"s,
+     "a\x88\x9F"
+     "b"s},
     {"JisToSjis ESC ( I copies bytes", JisToSjis, "\x1B(I\x31\x32"s, "\x31\x32"s},
     {"JisToSjis pairs take line ends", JisToSjis, "\x1B$B\r\n"s, "\x77\x29"s},
     {"JisToSjis ESC as second byte pairs", JisToSjis, "\x1B$B\x24\x1B"s, "\x82\x99"s},
     {"JisToSjis cut-off escape", JisToSjis, "a\x1B$"s, "a"s},
     {"JisToSjis lone ESC", JisToSjis, "a\x1B"s, "a"s},
     {"JisToSjis half pair at end kept", JisToSjis, "\x1B$B\x24\x22\x24"s, "\x82\xA0\x24"s},
-    {"JisToSjis keeps 0 bytes", JisToSjis, "a\x00" "b"s, "a\x00" "b"s},
+    {"JisToSjis keeps 0 bytes", JisToSjis,
+     "a\x00"
+     "b"s,
+     "a\x00"
+     "b"s},
     {"JisToEuc", JisToEuc, "\x1B$B\x24\x22\x1B(Bz"s, "\xA4\xA2z"s},
     {"JisToEuc copies other bytes in kanji mode", JisToEuc, "\x1B$B\x24\r\x7F"s, "\xA4\r\x7F"s},
     // reading EUC-JP
     {"EucToSjis pair", EucToSjis, "\xA4\xA2"s, "\x82\xA0"s},
     {"EucToSjis kana stays half-width", EucToSjis, "\x8E\xB6\x8E\xDE"s, "\xB6\xDE"s},
     {"EucToSjis 0x8F pairs", EucToSjis, "\x8F\xA1"s, "\x78\x40"s},
-    {"EucToSjis copies 0x80 and 0xFF", EucToSjis, "\x80\xFF" "a"s, "\x80\xFF" "a"s},
+    {"EucToSjis copies 0x80 and 0xFF", EucToSjis,
+     "\x80\xFF"
+     "a"s,
+     "\x80\xFF"
+     "a"s},
     {"EucToSjis lone first byte kept", EucToSjis, "a\xA4"s, "a\xA4"s},
     {"EucToSjis lone 0x8E kept", EucToSjis, "a\x8E"s, "a\x8E"s},
     // reading Shift-JIS
     {"SjisToEuc pair", SjisToEuc, "\x82\xA0"s, "\xA4\xA2"s},
     {"SjisToEuc kana", SjisToEuc, "\xB6\xDE"s, "\x8E\xB6\x8E\xDE"s},
-    {"SjisToEuc keeps 0 bytes", SjisToEuc, "a\x00" "b"s, "a\x00" "b"s},
+    {"SjisToEuc keeps 0 bytes", SjisToEuc,
+     "a\x00"
+     "b"s,
+     "a\x00"
+     "b"s},
     {"SjisToEuc lone lead kept", SjisToEuc, "a\x82"s, "a\x82"s},
     // writing JIS
     {"SjisToJis vu", SjisToJis, "\xB3\xDE"s, EscKanji + "\x25\x74"},
@@ -162,16 +209,23 @@ const std::vector<ConvCase> kConvCases = {
     {"SjisToJis ga", SjisToJis, "\xB6\xDE"s, EscKanji + "\x25\x2C"},
     {"SjisToJis a takes no mark", SjisToJis, "\xB1\xDE"s, EscKanji + "\x25\x22\x21\x2B"},
     {"SjisToJis ka takes no semi-voiced mark", SjisToJis, "\xB6\xDF"s, EscKanji + "\x25\x2B\x21\x2C"},
-    {"SjisToJis switches back with ESC ( J", SjisToJis, "\x82\xA0\r\nb"s, EscKanji + "\x24\x22" + EscRoman + "\r\nb"},
+    {"SjisToJis switches back with ESC ( J", SjisToJis, "\x82\xA0\r\nb"s,
+     EscKanji + "\x24\x22" + EscRoman + "\r\nb"},
     {"SjisToJis no switch back at the end", SjisToJis, "\x82\xA0"s, EscKanji + "\x24\x22"},
     {"SjisToJis lone lead kept", SjisToJis, "a\x82"s, "a" + EscKanji + "\x82"},
     {"SjisToJis ESC byte is copied", SjisToJis, "\x1B$B"s, "\x1B$B"s},
     {"EucToJis kana with voiced mark", EucToJis, "\x8E\xB6\x8E\xDE"s, EscKanji + "\x25\x2C"},
     {"EucToJis ha with semi-voiced mark", EucToJis, "\x8E\xCA\x8E\xDF"s, EscKanji + "\x25\x51"},
-    {"EucToJis pair", EucToJis, "a\xA4\xA2" "b"s, "a" + EscKanji + "\x24\x22" + EscRoman + "b"},
+    {"EucToJis pair", EucToJis,
+     "a\xA4\xA2"
+     "b"s,
+     "a" + EscKanji + "\x24\x22" + EscRoman + "b"},
     {"EucToJis mark cut off", EucToJis, "\x8E\xB6\x8E"s, EscKanji + "\x25\x2B\x8E"},
     {"EucToJis lone 0x8E kept", EucToJis, "\x8E"s, EscKanji + "\x8E"},
-    {"EucToJis 0x8E before non-kana kept", EucToJis, "\x8E" "A"s, EscKanji + "\x8E" + EscRoman + "A"},
+    {"EucToJis 0x8E before non-kana kept", EucToJis,
+     "\x8E"
+     "A"s,
+     EscKanji + "\x8E" + EscRoman + "A"},
     {"EucToJis 0x8E before 0xA0 kept", EucToJis, "\x8E\xA0\xA4"s, EscKanji + "\x8E\x20\x24"},
     {"EucToJis lone first byte kept", EucToJis, "\xA4"s, EscKanji + "\xA4"},
 };
@@ -195,7 +249,10 @@ TEST(PairRoutines, FollowTheArithmetic) {
 
 TEST(KanaRoutines, ConsumeTheMarkAndMoveThePosition) {
     size_t Pos = 1;
-    EXPECT_EQ(SjisKanaToJis("a\xB6\xDE" "b"s, Pos), "\x25\x2C"s);
+    EXPECT_EQ(SjisKanaToJis("a\xB6\xDE"
+                            "b"s,
+                            Pos),
+              "\x25\x2C"s);
     EXPECT_EQ(Pos, 3u);
     Pos = 0;
     EXPECT_EQ(SjisKanaToJis("\xB6"s, Pos), "\x25\x2B"s) << "no mark beyond the end";
@@ -252,7 +309,8 @@ TEST(KanaRoutines, AgreeWithTheOracleForEveryKanaAndFollower) {
             ASSERT_EQ(Hex(EucKanaToJis("\x8E" + Kana + "\x8E" + Mark, Pos)), Hex(Want)) << M;
             ASSERT_EQ(Pos, Took ? 4u : 2u) << M;
             Pos = 0;
-            ASSERT_EQ(Hex(EucKanaToJis("\x8E" + Kana + Mark + Mark, Pos)), Hex(Alone)) << "mark without 0x8E " << M;
+            ASSERT_EQ(Hex(EucKanaToJis("\x8E" + Kana + Mark + Mark, Pos)), Hex(Alone))
+                << "mark without 0x8E " << M;
             ASSERT_EQ(Pos, 2u);
         }
     }
@@ -327,7 +385,8 @@ TEST(RoundTrip, EveryJisX0208CodeSurvivesEucAndJis) {
 TEST(RoundTrip, HalfWidthKanaStayInEucAndComeBackFullWidthFromJis) {
     // The full-width forms, in the order of the half-width katakana 0xA1-0xDF.
     const std::u32string Full =
-        U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+        U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミム"
+        U"メモヤユヨラリルレロワン゛゜";
     ASSERT_EQ(Full.size(), 63u);
     for (int K = 0xA1; K <= 0xDF; ++K) {
         const std::string Kana(1, static_cast<char>(K));
@@ -348,17 +407,16 @@ TEST(RoundTrip, HalfWidthKanaStayInEucAndComeBackFullWidthFromJis) {
 // that long pair runs, their ends and every alignment occur.
 std::string RandomText(std::mt19937& Rng) {
     static const std::vector<std::string> Pieces = {
-        "a"s,  "\r\n"s, "\x82\xA0"s, "\x83\x5C"s, "\xB6"s, "\xDE"s, "\xDF"s,   "\xE0\x40"s, "\xE5\xFC"s, "\xA4\xA2"s,
-        "\xA4\xE0"s, "\x8E\xB6"s, "\x8E"s, "\xF0"s, "\x1B$B"s, "\x1B(J"s, "\x1B"s, "\x80"s, "\xA0"s, "\xFF"s,
-        "\x00"s, "\xFD"s, "\x9D"s, "$"s,
+        "a"s,        "\r\n"s,     "\x82\xA0"s, "\x83\x5C"s, "\xB6"s, "\xDE"s, "\xDF"s,   "\xE0\x40"s,
+        "\xE5\xFC"s, "\xA4\xA2"s, "\xA4\xE0"s, "\x8E\xB6"s, "\x8E"s, "\xF0"s, "\x1B$B"s, "\x1B(J"s,
+        "\x1B"s,     "\x80"s,     "\xA0"s,     "\xFF"s,     "\x00"s, "\xFD"s, "\x9D"s,   "$"s,
     };
     std::string T;
     const int Runs = std::uniform_int_distribution<int>(0, 12)(Rng);
     for (int R = 0; R < Runs; ++R) {
         const std::string& P = Pieces[std::uniform_int_distribution<size_t>(0, Pieces.size() - 1)(Rng)];
         const int N = std::uniform_int_distribution<int>(1, 40)(Rng);
-        for (int K = 0; K < N; ++K)
-            T += P;
+        for (int K = 0; K < N; ++K) T += P;
     }
     return T;
 }
@@ -373,8 +431,7 @@ int RandomCount() {
 class FastPaths : public testing::TestWithParam<TJconvertPath> {
 protected:
     void SetUp() override {
-        if (GetParam() > JconvertWidestPath())
-            GTEST_SKIP() << "this processor lacks the path";
+        if (GetParam() > JconvertWidestPath()) GTEST_SKIP() << "this processor lacks the path";
         FOld = SetJconvertPathLimit(GetParam());
     }
     void TearDown() override { SetJconvertPathLimit(FOld); }
@@ -385,7 +442,9 @@ private:
 
 }  // namespace
 
-void PrintTo(TJconvertPath P, std::ostream* Os) { *Os << static_cast<int>(P); }
+void PrintTo(TJconvertPath P, std::ostream* Os) {
+    *Os << static_cast<int>(P);
+}
 
 namespace {
 
@@ -403,7 +462,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, FastPaths,
 // which ran and which did not, in the test's output and its XML report.
 TEST(JconvertPaths, TellWhichPathsThisProcessorTests) {
     std::string Ran, Skipped;
-    for (const auto P : {TJconvertPath::Scalar, TJconvertPath::Sse2, TJconvertPath::Ssse3, TJconvertPath::Avx512}) {
+    for (const auto P :
+         {TJconvertPath::Scalar, TJconvertPath::Sse2, TJconvertPath::Ssse3, TJconvertPath::Avx512}) {
         std::string& List = P <= JconvertWidestPath() ? Ran : Skipped;
         List += (List.empty() ? "" : " ") + PathName(testing::TestParamInfo<TJconvertPath>(P, 0));
     }
@@ -421,8 +481,7 @@ TEST_P(FastPaths, MatchThePlainRulesOnRandomTexts) {
     const int Count = RandomCount();
     for (int K = 0; K < Count; ++K) {
         std::string T = RandomText(Rng);
-        if (K % 2)
-            T = std::string(K % 7, 'z') + T;  // shifts everything by a few bytes
+        if (K % 2) T = std::string(K % 7, 'z') + T;  // shifts everything by a few bytes
         SCOPED_TRACE(Hex(T));
         ASSERT_EQ(DetectCode(T), PlainDetectCode(T));
         ASSERT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
@@ -443,20 +502,19 @@ TEST_P(FastPaths, MatchThePlainRulesOnRandomTexts) {
 // boundaries, between long stretches that keep the windows busy.
 TEST_P(FastPaths, HoldWhereAPieceStraddlesAWindowEnd) {
     const std::string Pieces[] = {
-        "\x82\xA0"s, "\xB6\xDE"s, "\xCA\xDF"s, "\xB3\xDE"s, "\x8E\xB6"s, "\x8E\xB6\x8E\xDE"s, "\x1B$B"s,
-        "\x1B(J"s, "\x1B\x1B$B"s, "\x1B$\x1B(B"s, "\x1B$"s, "\x83\x5C"s, "\xE0"s, "\r\n"s,
+        "\x82\xA0"s, "\xB6\xDE"s, "\xCA\xDF"s,   "\xB3\xDE"s,    "\x8E\xB6"s, "\x8E\xB6\x8E\xDE"s,
+        "\x1B$B"s,   "\x1B(J"s,   "\x1B\x1B$B"s, "\x1B$\x1B(B"s, "\x1B$"s,    "\x83\x5C"s,
+        "\xE0"s,     "\r\n"s,
     };
     const std::string Fillers[] = {"a"s, "\x82\xA0"s, "\xA4\xA2"s, "\xB1"s, "\x1B$B\x24\x22\x24"s};
     for (const std::string& Fill : Fillers)
         for (const std::string& Piece : Pieces)
             for (size_t At = 0; At < 140; ++At) {
                 std::string T;
-                while (T.size() < At)
-                    T += Fill;
+                while (T.size() < At) T += Fill;
                 T.resize(At);
                 T += Piece;
-                while (T.size() < At + 200)
-                    T += Fill;
+                while (T.size() < At + 200) T += Fill;
                 SCOPED_TRACE(Hex(T));
                 ASSERT_EQ(SjisToEuc(T), PlainSjisToEuc(T));
                 ASSERT_EQ(EucToSjis(T), PlainEucToSjis(T));
@@ -488,7 +546,8 @@ struct StraddleCase {
 };
 
 const std::vector<uint8_t> kSjisFirsts = {0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xEF, 0xF0, 0xFC, 0xFF};
-const std::vector<uint8_t> kSjisAndKana = {0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xFC, 0xFF, 0xA1, 0xB1, 0xB3, 0xB6, 0xC4, 0xCA, 0xCE, 0xDE, 0xDF};
+const std::vector<uint8_t> kSjisAndKana = {0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xFC, 0xFF, 0xA1,
+                                           0xB1, 0xB3, 0xB6, 0xC4, 0xCA, 0xCE, 0xDE, 0xDF};
 const std::vector<uint8_t> kEucFirsts = {0x81, 0x8E, 0x8F, 0xA1, 0xDF, 0xFE};
 const std::vector<uint8_t> kJisFirsts = {0x0D, 0x1B, 0x21, 0x24, 0x5E, 0x5F, 0x60, 0x7E, 0x80, 0xFF};
 
@@ -512,18 +571,17 @@ TEST_P(FastPaths, CarryACharacterAcrossEveryWindowEnd) {
                 // Head and Fill placed so that a character starts at At.
                 std::string Before((At - C.Head.size()) % C.Fill.size(), 'a');
                 Before += C.Head;
-                while (Before.size() < At)
-                    Before += C.Fill;
+                while (Before.size() < At) Before += C.Fill;
                 std::string Rest;
-                while (Rest.size() < After)
-                    Rest += C.Fill;
+                while (Rest.size() < After) Rest += C.Fill;
                 for (const uint8_t First : C.Firsts)
                     for (unsigned Second = 0; Second < 256; ++Second) {
-                        const std::string T = Before + static_cast<char>(First) + static_cast<char>(Second) + Rest;
+                        const std::string T =
+                            Before + static_cast<char>(First) + static_cast<char>(Second) + Rest;
                         const std::string Got = C.Fn(T), Want = C.Plain(T);
                         if (Got != Want)
-                            FAIL() << C.Name << " at " << At << ", " << After << " after: " << Hex(T) << "\n  gives "
-                                   << Hex(Got) << "\n  not  " << Hex(Want);
+                            FAIL() << C.Name << " at " << At << ", " << After << " after: " << Hex(T)
+                                   << "\n  gives " << Hex(Got) << "\n  not  " << Hex(Want);
                     }
             }
 }
@@ -555,18 +613,17 @@ TEST_P(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
     for (int A = 0x80; A < 256; ++A)
         for (int B = 0; B < 256; ++B) {
             std::string T;
-            for (int K = 0; K < (A + B) % 8; ++K)
-                T += "\xA4\xA2";
+            for (int K = 0; K < (A + B) % 8; ++K) T += "\xA4\xA2";
             T += static_cast<char>(A);
             T += static_cast<char>(B);
-            for (int K = 0; K < 8; ++K)
-                T += "\xE5\xA2";
+            for (int K = 0; K < 8; ++K) T += "\xE5\xA2";
             T += "zz";
             ASSERT_EQ(DetectCode(T), PlainDetectCode(T)) << Hex(T);
         }
     for (int B = 0; B < 256; ++B)
         for (int At = 0; At < 18; At += 5) {
-            const std::string T = "\xA4\xE0" + std::string(At, '\xA1') + static_cast<char>(B) + std::string(20, '\xA1');
+            const std::string T =
+                "\xA4\xE0" + std::string(At, '\xA1') + static_cast<char>(B) + std::string(20, '\xA1');
             ASSERT_EQ(DetectCode(T), PlainDetectCode(T)) << Hex(T);
         }
 }
@@ -574,8 +631,7 @@ TEST_P(FastPaths, DetectEveryPairInsideUndecidedRunsAsTheRulesDo) {
 TEST_P(FastPaths, HoldAcrossBlockBoundariesOfLongTexts) {
     std::mt19937 Rng(7);
     std::string T;
-    while (T.size() < 140000)
-        T += RandomText(Rng);
+    while (T.size() < 140000) T += RandomText(Rng);
     const std::string Jis = PlainSjisToJis(T);
     EXPECT_EQ(JisToSjis(Jis), PlainJisToSjis(Jis));
     EXPECT_EQ(SjisToEuc(T), PlainSjisToEuc(T));

@@ -180,8 +180,9 @@ TEST_F(ClipboardDoc, QueuesTheTextUnderTheTimeStampNameAndLeavesNothingBehind) {
     RunOnce(1, Clip);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
     ASSERT_EQ(FilesIn(Inbox), std::vector<std::string>{"20000226235959Tarnwell.PDB"});
-    EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959Tarnwell.PDB"),
-              DocImage("first\r\nsecond\r\nthird\r\n\x83\x5C\x95\x5C\r\n", "20000226235959Tarnwell", false, false));
+    EXPECT_EQ(
+        ReadFileOrEmpty(Inbox + "20000226235959Tarnwell.PDB"),
+        DocImage("first\r\nsecond\r\nthird\r\n\x83\x5C\x95\x5C\r\n", "20000226235959Tarnwell", false, false));
     EXPECT_TRUE(FilesIn(StandInInstallFolder(Core, 1)).empty());
     ExpectNothingLeft();
 }
@@ -191,14 +192,15 @@ TEST_F(ClipboardDoc, TakesUtf8OnlyTextWithTheLinuxFormsOfTheCodePageCharacters) 
     RunWith(2, "", [](TFormTarnwellMain& F) {
         auto* M = new QMimeData;
         M->setData(QStringLiteral("text/plain;charset=utf-8"),
-                   QByteArray("\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x94\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xC2\xA5\xE2\x80\xBE"));
+                   QByteArray("\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x94\xE2\x80\x96\xC2\xA2\xC2\xA3\xC2\xAC\xC2"
+                              "\xA5\xE2\x80\xBE"));
         QGuiApplication::clipboard()->setMimeData(M);
         F.TrayIconMainDblClick(&F);
     });
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
     EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959.PDB"),
-              DocImage("\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E\r\n", "20000226235959", false,
-                       false));
+              DocImage("\x81\x60\x81\x7C\x81\x5C\x81\x61\x81\x91\x81\x92\x81\xCA\x5C\x7E\r\n",
+                       "20000226235959", false, false));
 }
 
 TEST_F(ClipboardDoc, ASecondRunAtTheSameMomentGetsASuffixInsteadOfReplacingTheQueuedOne) {
@@ -210,7 +212,8 @@ TEST_F(ClipboardDoc, ASecondRunAtTheSameMomentGetsASuffixInsteadOfReplacingTheQu
     });
     EXPECT_EQ(FilesIn(Inbox), (std::vector<std::string>{"20000226235959(1).PDB", "20000226235959(2).PDB",
                                                         "20000226235959.PDB"}));
-    EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959.PDB"), DocImage("one\r\n", "20000226235959", false, false));
+    EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959.PDB"),
+              DocImage("one\r\n", "20000226235959", false, false));
     EXPECT_EQ(ReadFileOrEmpty(Inbox + "20000226235959(2).PDB"),
               DocImage("two\r\n", "20000226235959(2)", false, false));
 }
@@ -278,15 +281,21 @@ void AnswerPrompt(const std::string& Typed) {
 }
 
 TEST_F(ClipboardDoc, ATyped31ByteNameTakesASuffixWhileTheDatabaseKeeps31BytesAndTheFileBesideSurvives) {
-    const std::string Name = "\x83\x5C" "abcdefghijklmnopqrstuvwxyz123";  // 31 bytes
+    const std::string Name =
+        "\x83\x5C"
+        "abcdefghijklmnopqrstuvwxyz123";  // 31 bytes
     ASSERT_EQ(Name.size(), 31u);
-    const std::string Beside = Dir + "\xE3\x82\xBD" "abcdefghijklmnopqrstuvwxyz123.PDB";  // its native name
+    const std::string Beside = Dir +
+                               "\xE3\x82\xBD"
+                               "abcdefghijklmnopqrstuvwxyz123.PDB";  // its native name
     SaveBytesToFile(Dir + Name + ".PDB", "kept by the user");
     ASSERT_TRUE(NativeFileExists(Beside));
     AnswerPrompt(Name);
     RunOnce(3, "text");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallReady});
-    const std::string Queued = Inbox + "\xE3\x82\xBD" "abcdefghijklmnopqrstuvwxyz123(1).PDB";
+    const std::string Queued = Inbox +
+                               "\xE3\x82\xBD"
+                               "abcdefghijklmnopqrstuvwxyz123(1).PDB";
     ASSERT_TRUE(NativeFileExists(Queued));
     const std::string Image = ReadFileOrEmpty(Queued);
     EXPECT_EQ(Image, DocImage("text\r\n", Name + "(1)", false, false));
@@ -382,7 +391,8 @@ TEST_F(ClipboardDoc, ThePromptRefusesAnEmptyNameAndItsCloseBoxCancels) {
         // Typing stops at 31 characters, two-byte ones as well.
         P.EditStryName.SetText("");
         for (int i = 0; i < 32; ++i)
-            QTest::sendKeyEvent(QTest::Click, P.EditStryName.Widget(), Qt::Key_unknown, QString(QChar(0x30BD)),
+            QTest::sendKeyEvent(QTest::Click, P.EditStryName.Widget(), Qt::Key_unknown,
+                                QString(QChar(0x30BD)),
                                 Qt::NoModifier);  // ソ
         std::string Want;
         for (int i = 0; i < 31; ++i) Want += "\x83\x5C";

@@ -87,10 +87,8 @@ TEST_F(Pref, ANamingTypeOutsideTheSchemesShowsTheButtonTurnedOnLast) {
             int Shown, After;  // button on at the opening, DBNameType after OK
         };
         const TStep Steps[] = {
-            {9, 0, 1, 1},   // the design's own: scheme 1
-            {2, 0, 2, 2},
-            {3, 0, 3, 3},
-            {0, 0, 3, 3},   // the last one on stays on
+            {9, 0, 1, 1},                               // the design's own: scheme 1
+            {2, 0, 2, 2},  {3, 0, 3, 3}, {0, 0, 3, 3},  // the last one on stays on
             {-1, 2, 3, 2},
         };
         TRadioButton* Radio[] = {&P.RadioButtonNameType1, &P.RadioButtonNameType2, &P.RadioButtonNameType3};

@@ -3,8 +3,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <QProcess>
 #include <QMenu>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 #include <algorithm>
@@ -33,7 +33,8 @@ namespace {
 
 // "PalmDesktopが正しくインストールされていません！"
 constexpr char kNoPalmDesktop[] =
-    "PalmDesktop\x82\xaa\x90\xb3\x82\xb5\x82\xad\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb3\x82\xea"
+    "PalmDesktop\x82\xaa\x90\xb3\x82\xb5\x82\xad\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b\x82\xb3\x82"
+    "\xea"
     "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x49";
 
 // "Section/Key=Value" for every key line of an INI text, in file order.
@@ -44,18 +45,21 @@ std::vector<std::string> IniKeys(const std::string& Text) {
     while (std::getline(In, Line)) {
         if (!Line.empty() && Line.back() == '\r') Line.pop_back();
         if (Line.empty()) continue;
-        if (Line.front() == '[') Section = Line.substr(1, Line.size() - 2);
-        else Out.push_back(Section + "/" + Line);
+        if (Line.front() == '[')
+            Section = Line.substr(1, Line.size() - 2);
+        else
+            Out.push_back(Section + "/" + Line);
     }
     return Out;
 }
 
-std::string Settings(int Top, int Left, int Width, int Height, const std::string& User, int DBName, int Compress,
-                     int Binary, const std::string& HotKey) {
+std::string Settings(int Top, int Left, int Width, int Height, const std::string& User, int DBName,
+                     int Compress, int Binary, const std::string& HotKey) {
     std::ostringstream S;
     S << "[Window]\r\nTop=" << Top << "\r\nLeft=" << Left << "\r\nWidth=" << Width << "\r\nHeight=" << Height
-      << "\r\n\r\n[User]\r\nName=" << User << "\r\n\r\n[DB]\r\nName=" << DBName << "\r\n\r\n[DOC]\r\nCompress="
-      << Compress << "\r\nBinary=" << Binary << "\r\n\r\n[Global]\r\nHotKey=" << HotKey << "\r\n";
+      << "\r\n\r\n[User]\r\nName=" << User << "\r\n\r\n[DB]\r\nName=" << DBName
+      << "\r\n\r\n[DOC]\r\nCompress=" << Compress << "\r\nBinary=" << Binary
+      << "\r\n\r\n[Global]\r\nHotKey=" << HotKey << "\r\n";
     return S.str();
 }
 
@@ -130,9 +134,9 @@ TEST_F(TarnwellMain, TheFirstExitWritesAllNineKeysInOrder) {
     InstallStandIn();
     Run([](TFormTarnwellMain&) {});
     EXPECT_EQ(IniKeys(ReadFileOrEmpty(SettingsFile)),
-              (std::vector<std::string>{"Window/Top=135", "Window/Left=190", "Window/Width=171", "Window/Height=88",
-                                        "User/Name=", "DB/Name=1", "DOC/Compress=1", "DOC/Binary=0",
-                                        "Global/HotKey="}));
+              (std::vector<std::string>{"Window/Top=135", "Window/Left=190", "Window/Width=171",
+                                        "Window/Height=88", "User/Name=", "DB/Name=1", "DOC/Compress=1",
+                                        "DOC/Binary=0", "Global/HotKey="}));
 }
 
 TEST_F(TarnwellMain, WritesBackWhatItReadAlsoOddValues) {
@@ -366,7 +370,8 @@ TEST_F(TarnwellMain, SigtermEndsTheRunningProgramAsExitDoes) {
         return false;
     };
     bool Locked = false;
-    for (int i = 0; i < 2000 && P.state() == QProcess::Running && !(Locked = LockThere()); ++i) QTest::qWait(20);
+    for (int i = 0; i < 2000 && P.state() == QProcess::Running && !(Locked = LockThere()); ++i)
+        QTest::qWait(20);
     ASSERT_TRUE(Locked) << "state " << P.state() << ": " << P.readAll().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), SIGTERM), 0);
     ASSERT_TRUE(P.waitForFinished(15000));
@@ -440,8 +445,10 @@ void AnswerPreferences(const std::function<void(TFormPref&)>& Edit, int Answer) 
         auto* Pref = dynamic_cast<TFormPref*>(&Form);
         if (!Pref) return static_cast<int>(mrCancel);
         if (Edit) Edit(*Pref);
-        if (Answer == mrOk) Pref->ButtonOKClick(Pref);
-        else Pref->ButtonCancelClick(Pref);
+        if (Answer == mrOk)
+            Pref->ButtonOKClick(Pref);
+        else
+            Pref->ButtonCancelClick(Pref);
         return Answer;
     };
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/gui/Dialogs.h"
-#include "tests/common/TestFiles.h"
 #include "platform/gui/HotKey.h"
 #include "platform/gui/TrayNotify.h"
+#include "tests/common/TestFiles.h"
 #include "tray/UnitMain.h"
 
 struct TRecordedBox {
@@ -66,4 +66,3 @@ protected:
     std::string Core;          // the stand-in's core folder, once installed
     bool Started = false;      // the forms were made and the loop began
 };
-

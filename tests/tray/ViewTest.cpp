@@ -1,9 +1,10 @@
 // The clipboard viewer inside a running program (TTarnwellRun): what its
 // buttons do to the clipboard, "DOC化" building from the edited text, the
 // edit commands and the design.
+#include <sys/stat.h>
+
 #include <QTimer>
 #include <QWidget>
-#include <sys/stat.h>
 
 #include "palmout/MakeDoc.h"
 #include "platform/gui/Clipbrd.h"
@@ -112,7 +113,10 @@ TEST_F(View, DocBuildsFromTheEditedTextWithTheViewerHiddenBeforeTheMessages) {
         EXPECT_EQ(Clipboard().AsText(), "edited\r\ntext");
     });
     DocClock = nullptr;
-    if (OldTmp.empty()) ::unsetenv("TMPDIR"); else ::setenv("TMPDIR", OldTmp.c_str(), 1);
+    if (OldTmp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", OldTmp.c_str(), 1);
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Text, kMsgInstallReady);
     EXPECT_EQ(Boxes[0].Caption, "Tarnwell");
@@ -160,7 +164,10 @@ TEST_F(View, IsBuiltAsDesigned) {
     InstallStandIn(kRoot, true, {"Taro"});
     Run([](TFormTarnwellMain&) {
         TFormView& V = *FormView;
-        EXPECT_EQ(V.Caption(), "\xB8\xD8\xAF\xCC\xDF\xCE\xDE\xB0\xC4\xDE\x82\xCC\x93\xE0\x97" "e\x8Am\x94" "F");
+        EXPECT_EQ(V.Caption(),
+                  "\xB8\xD8\xAF\xCC\xDF\xCE\xDE\xB0\xC4\xDE\x82\xCC\x93\xE0\x97"
+                  "e\x8Am\x94"
+                  "F");
         V.Show();
         Application->ProcessMessages();
         EXPECT_EQ(V.ClientWidth(), 352);
@@ -179,10 +186,14 @@ TEST_F(View, IsBuiltAsDesigned) {
             const char* Hint;
         };
         const TTool Tools[] = {
-            {V.ToolButtonUndo, 2, "\x93\xE0\x97" "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7"},  // 内容を元に戻す
-            {V.ToolButtonCut, 3, "\x83J\x83" "b\x83g"},                                        // カット
-            {V.ToolButtonCopy, 4, "\x83R\x83s\x81["},                                          // コピー
-            {V.ToolButtonPaste, 5, "\x83y\x81[\x83X\x83g"},                                    // ペースト
+            {V.ToolButtonUndo, 2,
+             "\x93\xE0\x97"
+             "e\x82\xF0\x8C\xB3\x82\xC9\x96\xDF\x82\xB7"},  // 内容を元に戻す
+            {V.ToolButtonCut, 3,
+             "\x83J\x83"
+             "b\x83g"},                                      // カット
+            {V.ToolButtonCopy, 4, "\x83R\x83s\x81["},        // コピー
+            {V.ToolButtonPaste, 5, "\x83y\x81[\x83X\x83g"},  // ペースト
         };
         ASSERT_EQ(V.ToolBarMain.ButtonCount(), 6);
         for (int i = 0; i < 4; ++i) {
@@ -192,7 +203,9 @@ TEST_F(View, IsBuiltAsDesigned) {
         }
         EXPECT_EQ(V.ToolBarMain.Buttons(0)->Style, tbsSeparator);
         EXPECT_EQ(V.ToolBarMain.Buttons(2)->Style, tbsSeparator);
-        EXPECT_EQ(V.RichEditView.Font().Name, "\x82l\x82r \x83S\x83V\x83" "b\x83N");  // ＭＳ ゴシック
+        EXPECT_EQ(V.RichEditView.Font().Name,
+                  "\x82l\x82r \x83S\x83V\x83"
+                  "b\x83N");  // ＭＳ ゴシック
         EXPECT_EQ(V.RichEditView.Font().PixelHeight(), 12);
         EXPECT_EQ(V.RichEditView.PopupMenu(), &V.PopupMenuEdit);
         EXPECT_EQ(V.PopupCopy.Caption(), "\xBA\xCB\xDF\xB0(&C)");

@@ -45,8 +45,7 @@ void RE2Bench(benchmark::State& State, const std::string& Text, const std::strin
     }
     const RE2 R(Pattern, O);
     int Count = 0;
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Count = CountRE2(R, Text));
+    for (auto _ : State) benchmark::DoNotOptimize(Count = CountRE2(R, Text));
     State.counters["matches"] = Count;
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
@@ -60,10 +59,11 @@ void PcreBench(benchmark::State& State, const std::string& Text, const std::stri
     int Err;
     PCRE2_SIZE ErrAt;
     std::unique_ptr<pcre2_code, TPcre2Free> Code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern.c_str()), Pattern.size(), MultiLine ? PCRE2_MULTILINE : 0,
-                      &Err, &ErrAt, nullptr));
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern.c_str()), Pattern.size(),
+                      MultiLine ? PCRE2_MULTILINE : 0, &Err, &ErrAt, nullptr));
     pcre2_jit_compile(Code.get(), PCRE2_JIT_COMPLETE);
-    std::unique_ptr<pcre2_match_data, TPcre2Free> Data(pcre2_match_data_create_from_pattern(Code.get(), nullptr));
+    std::unique_ptr<pcre2_match_data, TPcre2Free> Data(
+        pcre2_match_data_create_from_pattern(Code.get(), nullptr));
     const auto Subject = reinterpret_cast<PCRE2_SPTR>(Text.data());
     int Count = 0, Failure = 0;
     for (auto _ : State) {
@@ -85,12 +85,24 @@ void PcreBench(benchmark::State& State, const std::string& Text, const std::stri
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }
 
-void BM_Peer_RE2_CommentLines(benchmark::State& S) { RE2Bench(S, Prose(), "^#.*$", true); }
-void BM_Peer_PCRE2JIT_CommentLines(benchmark::State& S) { PcreBench(S, Prose(), "^#.*$", true); }
-void BM_Peer_RE2_TenWords(benchmark::State& S) { RE2Bench(S, Prose(), kTenWords, false); }
-void BM_Peer_PCRE2JIT_TenWords(benchmark::State& S) { PcreBench(S, Prose(), kTenWords, false); }
-void BM_Peer_RE2_NestedPlus(benchmark::State& S) { RE2Bench(S, RunOf('x', size_t{1} << 20), "(x+x+)+y", false); }
-void BM_Peer_PCRE2JIT_NestedPlus(benchmark::State& S) { PcreBench(S, RunOf('x', size_t{1} << 20), "(x+x+)+y", false); }
+void BM_Peer_RE2_CommentLines(benchmark::State& S) {
+    RE2Bench(S, Prose(), "^#.*$", true);
+}
+void BM_Peer_PCRE2JIT_CommentLines(benchmark::State& S) {
+    PcreBench(S, Prose(), "^#.*$", true);
+}
+void BM_Peer_RE2_TenWords(benchmark::State& S) {
+    RE2Bench(S, Prose(), kTenWords, false);
+}
+void BM_Peer_PCRE2JIT_TenWords(benchmark::State& S) {
+    PcreBench(S, Prose(), kTenWords, false);
+}
+void BM_Peer_RE2_NestedPlus(benchmark::State& S) {
+    RE2Bench(S, RunOf('x', size_t{1} << 20), "(x+x+)+y", false);
+}
+void BM_Peer_PCRE2JIT_NestedPlus(benchmark::State& S) {
+    PcreBench(S, RunOf('x', size_t{1} << 20), "(x+x+)+y", false);
+}
 void BM_Peer_RE2_LookingPastTheMatch(benchmark::State& S) {
     RE2Bench(S, RunOf('a', static_cast<size_t>(S.range(0)) << 10), "a|a*b", false);
 }

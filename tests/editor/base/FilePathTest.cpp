@@ -1,10 +1,10 @@
-#include "platform/FilePath.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/FilePath.h"
 
 namespace {
 

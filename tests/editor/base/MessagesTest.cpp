@@ -1,9 +1,8 @@
-#include "editor/Messages.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "editor/Messages.h"
 #include "platform/CP932.h"
 
 namespace {
@@ -20,8 +19,8 @@ struct MessageCase {
 const MessageCase kCases[] = {
     {Quillet::MsgNoPalmDesktop, 1, "PalmDesktopが正しくインストールされていません！", "Quillet"},
     {Quillet::MsgSaveChanges, 2, "文書が変更されています。\r\n保存しますか?", "変更されています"},
-    {Quillet::MsgNotDocFile, 3, "そのファイルは、PilotDOC形式のファイルではありません。\r\nQuilletでは開けません。",
-     "開けません"},
+    {Quillet::MsgNotDocFile, 3,
+     "そのファイルは、PilotDOC形式のファイルではありません。\r\nQuilletでは開けません。", "開けません"},
     {Quillet::MsgDownloadFailed, 4, "ﾀﾞｳﾝﾛｰﾄﾞ出来ませんでした", nullptr},
     {Quillet::MsgBadPort, 5, "ポート番号の入力が正しくありません。\r\nもう一度入力しなおしてください。",
      "入力した値が正しくありません"},
@@ -41,7 +40,8 @@ TEST(Messages, HoldTheirTextsInShiftJis) {
         EXPECT_EQ(SjisToUtf8(C.Msg.Text), C.Text);
         // Every byte is a character of the code page: nothing decodes to the
         // raw-byte block, so nothing was mistyped into an invalid sequence.
-        for (char32_t U : SjisToUnicode(C.Msg.Text)) EXPECT_FALSE(U >= kRawByteBase && U < kRawByteBase + 0x100);
+        for (char32_t U : SjisToUnicode(C.Msg.Text))
+            EXPECT_FALSE(U >= kRawByteBase && U < kRawByteBase + 0x100);
         if (C.Caption == nullptr) {
             EXPECT_EQ(C.Msg.Caption, nullptr);
         } else {

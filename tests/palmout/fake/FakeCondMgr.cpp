@@ -1,9 +1,11 @@
-#include "FakePalm.h"
-
 #include <cstring>
 
+#include "FakePalm.h"
+
 static TFakeCalls Calls;
-FAKE_API TFakeCalls* FakeCalls(void) { return &Calls; }
+FAKE_API TFakeCalls* FakeCalls(void) {
+    return &Calls;
+}
 
 #ifndef FAKE_NO_CORE_PATH
 // Reports a folder of its own, which the registry's value must override.

@@ -1,6 +1,6 @@
-#include "FakePalm.h"
-
 #include <cstdio>
+
+#include "FakePalm.h"
 
 #ifndef FAKE_USER_COUNT
 #define FAKE_USER_COUNT 3
@@ -10,7 +10,9 @@
 #endif
 
 static TFakeCalls Calls;
-FAKE_API TFakeCalls* FakeCalls(void) { return &Calls; }
+FAKE_API TFakeCalls* FakeCalls(void) {
+    return &Calls;
+}
 
 FAKE_API int32_t PltGetUserCount(void) {
     ++Calls.UserCount;

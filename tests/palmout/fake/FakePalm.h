@@ -16,8 +16,8 @@ struct TFakeCalls {
     int32_t UserId = 0;
     int32_t UserName = 0;
     int32_t UserDirectory = 0;
-    uint32_t LastId = 0;          // the id last handed to a Um* text call
-    char LastUser[64] = {};       // PltInstallFile's last arguments
+    uint32_t LastId = 0;     // the id last handed to a Um* text call
+    char LastUser[64] = {};  // PltInstallFile's last arguments
     char LastFile[512] = {};
 };
 

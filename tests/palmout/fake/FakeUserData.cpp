@@ -1,6 +1,6 @@
-#include "FakePalm.h"
-
 #include <cstring>
+
+#include "FakePalm.h"
 
 // Three users with ids unlike their indexes. User 2's name has a trail
 // byte 0x5C: "ソフト" (software). FAKE_PARENT_FOLDER gives user 0 the
@@ -15,7 +15,9 @@ constexpr uint32_t kFirstId = 7001;
 constexpr int32_t kUsers = 3;
 
 static TFakeCalls Calls;
-FAKE_API TFakeCalls* FakeCalls(void) { return &Calls; }
+FAKE_API TFakeCalls* FakeCalls(void) {
+    return &Calls;
+}
 
 FAKE_API int32_t UmGetUserID(int32_t Index, uint32_t* UserId) {
     ++Calls.UserId;
