@@ -27,6 +27,16 @@ queued() { ls "$work"/core/*/Install/*.PDB 2>/dev/null | wc -l; }
 # is never shown), which must sit inside the tray's strip at the top.
 icon_window() { xdotool search --onlyvisible --class Tarnwell 2>/dev/null | head -n1; }
 visible_windows() { xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l; }
+# A right click on the icon until its menu shows (one more visible window
+# than $before). On a loaded machine a click that comes while the last
+# menu is still closing is taken by that menu, so up to three tries.
+open_menu() {
+  for _ in 1 2 3; do
+    xdotool mousemove "$x" "$y" click 3
+    wait_for 50 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -gt $before ]" && return 0
+  done
+  return 1
+}
 
 xvfb_standin "$setup" "$tarnwell"
 printf '[User]\r\nName=テスト\r\n[Global]\r\nHotKey=Ctrl+Alt+,\r\n' | iconv -f UTF-8 -t CP932 >"$work/Tarnwell.INI"
@@ -74,18 +84,15 @@ echo "tray icon at $x,$y (${WIDTH}x${HEIGHT})"
 
 # A right click opens the tray menu (one more visible window); Esc closes it.
 before=$(visible_windows)
-xdotool mousemove "$x" "$y" click 3
-wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -gt $before ]" ||
-  fail "no tray menu"
+open_menu || fail "no tray menu"
 xdotool key Escape
-wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -le $before ]"
+wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -le $before ]" ||
+  fail "Esc left the tray menu open"
 
 # The menu's first item opens the viewer; while it is open the icon still
 # answers: a double click queues the clipboard's text, and the message box
 # that reports it is answered with Enter.
-xdotool mousemove "$x" "$y" click 3
-wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -gt $before ]" ||
-  fail "no tray menu for the viewer"
+open_menu || fail "no tray menu for the viewer"
 xdotool key Down Return
 wait_for 50 sh -c "xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' >/dev/null" || fail "the menu opened no viewer"
 viewer=$(xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' | head -n1)
@@ -102,9 +109,7 @@ xdotool windowfocus --sync "$viewer" key Escape
 wait_for 30 sh -c "! xdotool search --onlyvisible --name 'ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容確認' >/dev/null" || fail "the viewer did not close"
 
 # The preferences, the menu's third item: the same frame; Esc cancels.
-xdotool mousemove "$x" "$y" click 3
-wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class Tarnwell 2>/dev/null | wc -l) -gt $before ]" ||
-  fail "no tray menu for the preferences"
+open_menu || fail "no tray menu for the preferences"
 xdotool key Down Down Down Return
 wait_for 50 sh -c "xdotool search --onlyvisible --name 'Tarnwell 設定' >/dev/null" || fail "the menu opened no preferences"
 pref=$(xdotool search --onlyvisible --name 'Tarnwell 設定' | head -n1)
