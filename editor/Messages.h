@@ -2,9 +2,12 @@
 // byte in Shift-JIS. Other units name a box by its constant; each entry
 // keeps its fixed number (7 is not used).
 //
-// Entry points: the TMessage constants below. Pure data. The bytes are
+// Entry points: the TMessage constants below. Pure data (the bridge
+// failure text is the bridge's own, shared with Tarnwell). The bytes are
 // checked against their readable text in tests/editor/base/MessagesTest.cpp.
 #pragma once
+
+#include "palmout/AutoInst.h"
 
 namespace Quillet {
 
@@ -97,16 +100,7 @@ inline constexpr TMessage MsgNameHasExt{9,
 // could not be created refuse with this error box instead of reaching the
 // missing bridge.
 inline constexpr TMessage MsgNoBridge{
-    0,
-    // Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。
-    // (機 能: 8B 40 94 5C, a trail byte 0x5C)
-    "Palm Desktop\x82\xCC\x83\x89\x83"
-    "C\x83u\x83\x89\x83\x8A\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xC8\x82\xA9"
-    "\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81"
-    "A\x82\xB1\x82\xCC\x8BN\x93\xAE\x82\xC5\x82\xCD\x83"
-    "C\x83\x93\x83X\x83g"
-    "\x81[\x83\x8B\x8B@\x94\x5C\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B",
+    0, kMsgNoBridge,
     // インストールできません
     "\x83"
     "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"};

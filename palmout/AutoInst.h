@@ -35,6 +35,19 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
+// Both programs refuse their install commands with this text when their
+// bridge could not be created, instead of reaching the missing bridge:
+// "Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。"
+// (機 能: 8B 40 94 5C, a trail byte 0x5C).
+inline constexpr char kMsgNoBridge[] =
+    "Palm Desktop\x82\xCC\x83\x89\x83"
+    "C\x83u\x83\x89\x83\x8A\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xC8\x82\xA9"
+    "\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81"
+    "A\x82\xB1\x82\xCC\x8BN\x93\xAE\x82\xC5\x82\xCD\x83"
+    "C\x83\x93\x83X\x83g"
+    "\x81[\x83\x8B\x8B@\x94\x5C\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+
 // A Palm Desktop library could not be loaded or lacks a function.
 class DllError : public Exception {
 public:
