@@ -276,8 +276,10 @@ int TBuf::CompressWith(TSearch& Search) {
 
     // Second pass: runs of single escapes (0x01, x) merge into one token of
     // up to 8 bytes. A 0x01 at a token start is always an escape, since the
-    // first pass escapes every literal 0x01-0x08.
-    std::vector<uint8_t> Out(static_cast<size_t>(WorkLen));
+    // first pass escapes every literal 0x01-0x08. The source bytes are no
+    // longer needed, so the tokens go straight into Data's memory.
+    Data.resize(static_cast<size_t>(WorkLen));
+    uint8_t* Out = Data.data();
     int O = 0;
     for (int J = 0; J < WorkLen;) {
         const uint8_t C = Work[J];
@@ -299,8 +301,7 @@ int TBuf::CompressWith(TSearch& Search) {
             ++J;
         }
     }
-    Out.resize(static_cast<size_t>(O));
-    Data.swap(Out);
+    Data.resize(static_cast<size_t>(O));
     // The work area stays allocated for the next block; its bytes are dead.
     WorkLen = 0;
     return static_cast<int>(Data.size());
