@@ -106,6 +106,10 @@ void TDocHeader::SetName(const std::string& AName) {
 TRecIndex::TRecIndex(TStream& Stream) {
     uint8_t B[kDocRecIndexSize];
     Stream.ReadBuffer(B, sizeof B);
+    *this = TRecIndex(B);
+}
+
+TRecIndex::TRecIndex(const uint8_t* B) {
     Offset = GetBE32(B);
     Attributes = B[4];
     UniqueID = static_cast<uint32_t>(B[5]) << 16 | static_cast<uint32_t>(B[6]) << 8 | B[7];
@@ -272,8 +276,10 @@ int TBuf::CompressWith(TSearch& Search) {
 
     // Second pass: runs of single escapes (0x01, x) merge into one token of
     // up to 8 bytes. A 0x01 at a token start is always an escape, since the
-    // first pass escapes every literal 0x01-0x08.
-    std::vector<uint8_t> Out(static_cast<size_t>(WorkLen));
+    // first pass escapes every literal 0x01-0x08. The source bytes are no
+    // longer needed, so the tokens go straight into Data's memory.
+    Data.resize(static_cast<size_t>(WorkLen));
+    uint8_t* Out = Data.data();
     int O = 0;
     for (int J = 0; J < WorkLen;) {
         const uint8_t C = Work[J];
@@ -295,8 +301,7 @@ int TBuf::CompressWith(TSearch& Search) {
             ++J;
         }
     }
-    Out.resize(static_cast<size_t>(O));
-    Data.swap(Out);
+    Data.resize(static_cast<size_t>(O));
     // The work area stays allocated for the next block; its bytes are dead.
     WorkLen = 0;
     return static_cast<int>(Data.size());
@@ -487,10 +492,33 @@ int MakeDocFile(TStream& Src, TStream& Dst, const std::string& Name, bool Compre
 
 namespace {
 
+// Writes the decoded bytes held at the start of Buf.Work to Dst.
+void FlushHeld(TStream& Dst, TBuf& Buf, int64_t* Held) {
+    if (!Held || *Held == 0) return;
+    Dst.WriteBuffer(Buf.Work.data(), *Held);
+    *Held = 0;
+}
+
+// Decoded text a file destination collects before one write: a call per
+// record would cost more than the decode.
+constexpr int64_t kHeldOut = 64 * 1024;
+
 // One record's text to Dst: decoded when Compressed, its LF made CR LF
 // unless Raw. Record may be Buf.Data itself; Buf.Damaged tells of a broken
-// token (the bytes before it are written).
-void WriteRecord(TStream& Dst, const uint8_t* Record, int64_t Len, bool Compressed, bool Raw, TBuf& Buf) {
+// token (the bytes before it are written). Held counts decoded bytes kept
+// at the start of Buf.Work for Dst (0 when Dst takes every record at once);
+// they go out when more than kHeldOut are held or another kind of record
+// comes.
+void WriteRecord(TStream& Dst, const uint8_t* Record, int64_t Len, bool Compressed, bool Raw, TBuf& Buf,
+                 int64_t* Held) {
+    if (Compressed && Raw && Held) {
+        if (static_cast<int64_t>(Buf.Work.size()) < *Held + Len * kMaxExpansion + 16)
+            SizeBuffer(Buf.Work, *Held + Len * kMaxExpansion + 16);
+        *Held += DecodeRecord(Record, Len, Buf.Work.data() + *Held, Buf.Damaged);
+        if (*Held > kHeldOut || Buf.Damaged) FlushHeld(Dst, Buf, Held);
+        return;
+    }
+    FlushHeld(Dst, Buf, Held);
     if (Compressed) {
         if (static_cast<int64_t>(Buf.Work.size()) < Len * kMaxExpansion + 16)
             SizeBuffer(Buf.Work, Len * kMaxExpansion + 16);
@@ -510,6 +538,54 @@ void WriteRecord(TStream& Dst, const uint8_t* Record, int64_t Len, bool Compress
     Dst.WriteBuffer(Buf.Data.data(), static_cast<int64_t>(Buf.Data.size()));
 }
 
+// The text records of a database (list Entries, image of Size bytes) to
+// Dst, as ReadDocFile describes.
+void ReadRecords(TStream& Src, TStream& Dst, const std::vector<TRecIndex>& Entries, int64_t Size,
+                 bool Compressed, bool Raw) {
+    // A memory image is decoded where it lies; a file's records are read
+    // into Buf first. Decoded records go from the work area to Dst.
+    auto* Image = &Src == &Dst ? nullptr : dynamic_cast<TMemoryStream*>(&Src);
+    TBuf Buf;
+    // A file destination takes the text in pieces of about kHeldOut bytes;
+    // what is held is written before any failure leaves here.
+    int64_t HeldBytes = 0;
+    int64_t* Held = &Src == &Dst || dynamic_cast<TMemoryStream*>(&Dst) ? nullptr : &HeldBytes;
+    const int Count = static_cast<int>(Entries.size());
+    // Where a file stands after the last record read: records mostly follow
+    // one another, and then no seek is needed. Unknown (-1) while Dst may
+    // move the same stream.
+    int64_t At = -1;
+    try {
+        for (int K = 1; K < Count; ++K) {
+            const int64_t Offset = Entries[K].Offset;
+            const int64_t End = K + 1 < Count ? static_cast<int64_t>(Entries[K + 1].Offset) : Size;
+            const int64_t Len = End - Offset;
+            if (Len < 0) throw ERangeError("DOC record " + std::to_string(K) + " has a negative length");
+            // Checked before the buffer is sized: a record never exceeds the image.
+            if (Offset + Len > Size)
+                throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
+            const uint8_t* Record;
+            if (Image) {
+                Record = reinterpret_cast<const uint8_t*>(Image->Bytes().data()) + Offset;
+            } else {
+                SizeBuffer(Buf.Data, Len);
+                if (At != Offset) Src.SetPosition(Offset);
+                Src.ReadBuffer(Buf.Data.data(), Len);
+                if (&Src != &Dst) At = Offset + Len;
+                Record = Buf.Data.data();
+            }
+            WriteRecord(Dst, Record, Len, Compressed, Raw, Buf, Held);
+            if (Compressed && Buf.Damaged)
+                throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
+        }
+    } catch (...) {
+        FlushHeld(Dst, Buf, Held);
+        throw;
+    }
+    FlushHeld(Dst, Buf, Held);
+    if (Image && Count > 1) Src.SetPosition(Size);
+}
+
 }  // namespace
 
 int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
@@ -517,9 +593,12 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
     Header.ReadFrom(Src);
     if (Header.Creator != kDocCreatorReader || Header.Type != kDocTypeText) return 3;
 
+    // The record list in one read (a file gives one call, not one per entry).
+    std::vector<uint8_t> List(static_cast<size_t>(kDocRecIndexSize) * Header.NumRecords);
+    if (!List.empty()) Src.ReadBuffer(List.data(), static_cast<int64_t>(List.size()));
     std::vector<TRecIndex> Entries;
     Entries.reserve(Header.NumRecords);
-    for (int K = 0; K < Header.NumRecords; ++K) Entries.emplace_back(Src);
+    for (int K = 0; K < Header.NumRecords; ++K) Entries.emplace_back(List.data() + kDocRecIndexSize * K);
     if (Entries.empty()) throw EDocDamaged("The DOC database has no header record");
 
     const int64_t Size = Src.Size();
@@ -528,32 +607,7 @@ int ReadDocFile(TStream& Src, TStream& Dst, bool Raw) {
     Record0.ReadFrom(Src);
     const bool Compressed = Record0.Version == 2;
 
-    // A memory image is decoded where it lies; a file's records are read
-    // into Buf first. Decoded records go from the work area to Dst.
-    auto* Image = &Src == &Dst ? nullptr : dynamic_cast<TMemoryStream*>(&Src);
-    TBuf Buf;
-    const int Count = static_cast<int>(Entries.size());
-    for (int K = 1; K < Count; ++K) {
-        const int64_t Offset = Entries[K].Offset;
-        const int64_t End = K + 1 < Count ? static_cast<int64_t>(Entries[K + 1].Offset) : Size;
-        const int64_t Len = End - Offset;
-        if (Len < 0) throw ERangeError("DOC record " + std::to_string(K) + " has a negative length");
-        // Checked before the buffer is sized: a record never exceeds the image.
-        if (Offset + Len > Size)
-            throw EReadError("DOC record " + std::to_string(K) + " runs past the end of the file");
-        const uint8_t* Record;
-        if (Image) {
-            Record = reinterpret_cast<const uint8_t*>(Image->Bytes().data()) + Offset;
-        } else {
-            SizeBuffer(Buf.Data, Len);
-            Src.SetPosition(Offset);
-            Src.ReadBuffer(Buf.Data.data(), Len);
-            Record = Buf.Data.data();
-        }
-        WriteRecord(Dst, Record, Len, Compressed, Raw, Buf);
-        if (Compressed && Buf.Damaged) throw EDocDamaged("DOC record " + std::to_string(K) + " is damaged");
-    }
-    if (Image && Count > 1) Src.SetPosition(Size);
+    ReadRecords(Src, Dst, Entries, Size, Compressed, Raw);
     return 0;
 }
 

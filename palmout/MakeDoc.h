@@ -90,6 +90,8 @@ class TRecIndex : public TObject {
 public:
     // Reads one entry at the stream's position; raises EReadError.
     explicit TRecIndex(TStream& Stream);
+    // Decodes one entry from the kDocRecIndexSize bytes at B.
+    explicit TRecIndex(const uint8_t* B);
     uint32_t Offset = 0;
     uint32_t UniqueID = 0;  // low 24 bits used
     uint8_t Attributes = 0;

@@ -107,8 +107,10 @@ void Write(benchmark::State& State, const std::string& Text) {
     Src.WriteBuffer(Text);
     // One destination whose memory stays mapped: a fresh 16 MiB stream
     // costs its first-touch page faults, which measure the machine, not the
-    // writer (BM_MakeDocFile_FreshStream shows them).
+    // writer (BM_MakeDocFile_FreshStream shows them). One untimed pass
+    // maps it, since a long case may be timed for one pass only.
     TMemoryStream Dst;
+    MakeDocFile(Src, Dst, "Bench", Compress, Binary);
     for (auto _ : State) {
         Dst.SetSize(0);
         if (MakeDocFile(Src, Dst, "Bench", Compress, Binary) != 0) State.SkipWithError("MakeDocFile failed");

@@ -417,10 +417,12 @@ TEST(ReadDocFile, ReportsDamageWithoutLeavingTheImage) {
 }
 
 // A stream that is no memory stream, as a file is: the reader reads its
-// records through Read instead of decoding them where they lie.
+// records through Read instead of decoding them where they lie, and
+// writes to it in pieces of many records.
 class TPlainStream : public TStream {
 public:
-    explicit TPlainStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
+    explicit TPlainStream(std::string Bytes = {}) : FBytes(std::move(Bytes)) {}
+    const std::string& Bytes() const { return FBytes; }
     int64_t Read(void* Buffer, int64_t Count) override {
         const int64_t N =
             std::max<int64_t>(0, std::min<int64_t>(Count, static_cast<int64_t>(FBytes.size()) - FPos));
@@ -428,7 +430,13 @@ public:
         FPos += N;
         return N;
     }
-    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        const size_t End = static_cast<size_t>(FPos + Count);
+        if (FBytes.size() < End) FBytes.resize(End);
+        std::memcpy(FBytes.data() + FPos, Buffer, static_cast<size_t>(Count));
+        FPos += Count;
+        return Count;
+    }
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
         FPos = std::max<int64_t>(0, (Origin == soBeginning ? 0
                                      : Origin == soCurrent ? FPos
@@ -442,33 +450,40 @@ private:
     int64_t FPos = 0;
 };
 
-// Both roads in, every coding and line-end choice: the same text, and the
-// same kept text and error for a broken token.
+// Both roads in and both kinds of destination, every coding and line-end
+// choice, a short text and one of many records: the same text, and the
+// same kept text and error for a broken token (in the last record).
 TEST(ReadDocFile, ReadsAStreamAsItReadsAMemoryImage) {
-    const std::string Text = HazardText() + HazardText() + "tail\r\n";
-    for (bool Compress : {true, false})
-        for (bool Raw : {true, false}) {
-            SCOPED_TRACE(std::string(Compress ? "compressed" : "stored") + (Raw ? ", raw" : ", widened"));
-            std::string Image = Write(Text, Compress, true);
-            if (Compress) {
-                Image[Offsets(Image)[2]] = '\x80';  // a broken back-reference in record 2
-                Image[Offsets(Image)[2] + 1] = '\x08';
+    std::string Long;
+    for (int K = 0; Long.size() < 300000; ++K) Long += HazardText() + std::to_string(K);
+    for (const std::string& Text : {HazardText() + HazardText() + "tail\r\n", Long})
+        for (bool Compress : {true, false})
+            for (bool Raw : {true, false}) {
+                SCOPED_TRACE(std::to_string(Text.size()) + (Compress ? " compressed" : " stored") +
+                             (Raw ? ", raw" : ", widened"));
+                std::string Image = Write(Text, Compress, true);
+                if (Compress) {
+                    Image[Offsets(Image).back()] = '\x80';  // a broken back-reference
+                    Image[Offsets(Image).back() + 1] = '\x08';
+                }
+                TMemoryStream Mem, MemOut, PlainOut;
+                Mem.WriteBuffer(Image);
+                Mem.SetPosition(0);
+                TPlainStream Plain(Image), PlainIn(Image), FileOut;
+                if (Compress) {
+                    EXPECT_THROW(ReadDocFile(Mem, MemOut, Raw), EDocDamaged);
+                    EXPECT_THROW(ReadDocFile(Plain, PlainOut, Raw), EDocDamaged);
+                    EXPECT_THROW(ReadDocFile(PlainIn, FileOut, Raw), EDocDamaged);
+                } else {
+                    EXPECT_EQ(ReadDocFile(Mem, MemOut, Raw), 0);
+                    EXPECT_EQ(ReadDocFile(Plain, PlainOut, Raw), 0);
+                    EXPECT_EQ(ReadDocFile(PlainIn, FileOut, Raw), 0);
+                    EXPECT_EQ(Mem.Position(), Mem.Size());
+                }
+                EXPECT_FALSE(MemOut.Bytes().empty());
+                EXPECT_EQ(MemOut.Bytes(), PlainOut.Bytes());
+                EXPECT_EQ(MemOut.Bytes(), FileOut.Bytes());
             }
-            TMemoryStream Mem, MemOut, PlainOut;
-            Mem.WriteBuffer(Image);
-            Mem.SetPosition(0);
-            TPlainStream Plain(Image);
-            if (Compress) {
-                EXPECT_THROW(ReadDocFile(Mem, MemOut, Raw), EDocDamaged);
-                EXPECT_THROW(ReadDocFile(Plain, PlainOut, Raw), EDocDamaged);
-            } else {
-                EXPECT_EQ(ReadDocFile(Mem, MemOut, Raw), 0);
-                EXPECT_EQ(ReadDocFile(Plain, PlainOut, Raw), 0);
-                EXPECT_EQ(Mem.Position(), Mem.Size());
-            }
-            EXPECT_FALSE(MemOut.Bytes().empty());
-            EXPECT_EQ(MemOut.Bytes(), PlainOut.Bytes());
-        }
 }
 
 // ---- IsDocFile -------------------------------------------------------------------
