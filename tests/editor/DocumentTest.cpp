@@ -18,6 +18,7 @@
 #include "platform/CP932.h"
 #include "platform/FileName.h"
 #include "tests/editor/QuilletTestEnv.h"
+#include "tests/palmout/MakeDocTest.h"
 
 using Quillet::TFormMainQuillet;
 namespace fs = std::filesystem;
@@ -28,14 +29,6 @@ namespace {
 constexpr char kSjis[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\x5C\x82\xC5\x82\xB7\x81\x42";
 constexpr char kEuc[] = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xC9\xBD\xA4\xC7\xA4\xB9\xA1\xA3";
 constexpr char kJis[] = "\x1B$BF|K\\8l$NI=$G$9!#\x1B(B";
-
-std::string DocImage(const std::string& Text, const std::string& Name, bool Compress = true,
-                     bool Binary = true) {
-    TMemoryStream Src, Dst;
-    Src.WriteBuffer(Text);
-    EXPECT_EQ(MakeDocFile(Src, Dst, Name, Compress, Binary), 0);
-    return Dst.Bytes();
-}
 
 void WriteFile(const std::string& SjisName, const std::string& Bytes) {
     std::ofstream(ToNativeFileName(SjisName), std::ios::binary) << Bytes;
@@ -140,10 +133,10 @@ TEST_F(UnitMainFile, LoadsEachKindByItsExtensionInShiftJis) {
         {"c.Html", "<p>x &amp; y</p>\r\n", "<p>x &amp; y</p>\r\n", ""},  // raw mark-up
         {"noext", std::string(kJis), kSjis, ""},
         {"jis.dat", std::string(kJis) + "\r\n", std::string(kSjis) + "\r\n", ""},
-        {"d.pdb", DocImage(Crlf, "LowerCase"), Crlf, "LowerCase"},
-        {"e.PRC", DocImage(kEuc, "Euc"), kSjis, "Euc"},
+        {"d.pdb", MakeDocTest::DocImage(Crlf, "LowerCase"), Crlf, "LowerCase"},
+        {"e.PRC", MakeDocTest::DocImage(kEuc, "Euc"), kSjis, "Euc"},
         // 表.pdb: the trail byte 0x5C in the name is no folder separator.
-        {"\x95\x5C.pdb", DocImage("x", "\x95\x5C"), "x", "\x95\x5C"},
+        {"\x95\x5C.pdb", MakeDocTest::DocImage("x", "\x95\x5C"), "x", "\x95\x5C"},
     };
     Run([&](TFormMainQuillet& F) {
         for (const auto& C : Cases) {
@@ -170,7 +163,7 @@ TEST_F(UnitMainFile, LoadsEachKindByItsExtensionInShiftJis) {
 }
 
 TEST_F(UnitMainFile, RefusesAPdbThatIsNoDocDatabase) {
-    std::string NotDoc = DocImage("x", "Name");
+    std::string NotDoc = MakeDocTest::DocImage("x", "Name");
     NotDoc[60] = 't';  // "tEXt": case counts
     WriteFile(Dir + "x.PDB", NotDoc);
     WriteFile(Dir + "short.prc", "TEXtREAd");
@@ -215,7 +208,7 @@ TEST_F(UnitMainFile, RefusesAPdbThatIsNoDocDatabase) {
 TEST_F(UnitMainFile, RefusesAFileTooLargeForTheAvailableMemory) {
     WriteFile(Dir + "fits.txt", std::string(1000, 'a'));
     WriteFile(Dir + "big.txt", std::string(2000, 'b'));
-    WriteFile(Dir + "big.pdb", DocImage(std::string(2000, 'c'), "Big"));
+    WriteFile(Dir + "big.pdb", MakeDocTest::DocImage(std::string(2000, 'c'), "Big"));
     const auto Saved = TFormMainQuillet::AvailableMemory;
     TFormMainQuillet::AvailableMemory = [] { return int64_t{12000}; };
     Run([&](TFormMainQuillet& F) {
@@ -254,10 +247,10 @@ TEST_F(UnitMainFile, RefusesAFileTooLargeForTheAvailableMemory) {
 // Regression (the cut ones): a database cut short showed the stream's
 // bare "Stream read error".
 TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {
-    WriteFile(Dir + "good.pdb", DocImage("good text", "GoodName"));
-    std::string Damaged = DocImage("damaged text", "BadName");
+    WriteFile(Dir + "good.pdb", MakeDocTest::DocImage("good text", "GoodName"));
+    std::string Damaged = MakeDocTest::DocImage("damaged text", "BadName");
     Damaged[86] = '\x7F';  // record 1 starts far beyond the end of the file
-    const std::string Long = DocImage(std::string(9000, 'x'), "LongName", false);
+    const std::string Long = MakeDocTest::DocImage(std::string(9000, 'x'), "LongName", false);
     const struct {
         const char* Name;
         std::string Bytes;
@@ -303,7 +296,7 @@ TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {
 
 TEST_F(UnitMainFile, ShowsTheFirst31BytesOfAFullDatabaseName) {
     const std::string Long(40, 'N');
-    std::string Image = DocImage("text", Long);
+    std::string Image = MakeDocTest::DocImage("text", Long);
     Image[31] = 'Z';  // all 32 bytes of the field in use
     WriteFile(Dir + "full.pdb", Image);
     Run([&](TFormMainQuillet& F) {
@@ -316,7 +309,7 @@ TEST_F(UnitMainFile, ShowsTheFirst31BytesOfAFullDatabaseName) {
 }
 
 TEST_F(UnitMainFile, NewKeepsTheSaveProposalOfTheLastDatabase) {
-    WriteFile(Dir + "book.PDB", DocImage("chapter", "BookTitle"));
+    WriteFile(Dir + "book.PDB", MakeDocTest::DocImage("chapter", "BookTitle"));
     Run([&](TFormMainQuillet& F) {
         Open(F, "book.PDB", 3);
         F.RichEditMain.SetSelText("typed ");
@@ -338,7 +331,7 @@ TEST_F(UnitMainFile, NewKeepsTheSaveProposalOfTheLastDatabase) {
         ASSERT_EQ(Titles.size(), 1u);
         EXPECT_EQ(Titles[0], "BookTitle");
         EXPECT_EQ(ReadFile(Dir + "fresh.PDB"),
-                  DocImage("", "BookTitle", Quillet::CompressDoc, Quillet::IncludeBinary));
+                  MakeDocTest::DocImage("", "BookTitle", Quillet::CompressDoc, Quillet::IncludeBinary));
     });
 }
 
@@ -400,9 +393,9 @@ TEST_F(UnitMainFile, PassesOpenIndexes4And5OnAndSavesByTheTypedExtension) {
                 EXPECT_EQ(Titles[0], C.Title);
             }
             const std::string Written = ReadFile(Dir + C.Written);
-            EXPECT_EQ(Written,
-                      Doc ? DocImage("<b>x</b>", C.Title, Quillet::CompressDoc, Quillet::IncludeBinary)
-                          : "<b>x</b>");
+            EXPECT_EQ(Written, Doc ? MakeDocTest::DocImage("<b>x</b>", C.Title, Quillet::CompressDoc,
+                                                           Quillet::IncludeBinary)
+                                   : "<b>x</b>");
         }
     });
 }
@@ -466,7 +459,7 @@ TEST_F(UnitMainFile, DocSaveTakesTitleAndOptionsFromTheDialog) {
         EXPECT_FALSE(Quillet::CompressDoc);
         EXPECT_FALSE(Quillet::IncludeBinary);
         EXPECT_EQ(ReadFile(Dir + "opts.PDB"),
-                  DocImage(std::string(kSjis) + "\r\n\x01", "Typed", false, false));
+                  MakeDocTest::DocImage(std::string(kSjis) + "\r\n\x01", "Typed", false, false));
         EXPECT_FALSE(F.RichEditMain.Modified());
         EXPECT_EQ(Newest(F), Dir + "opts.PDB");
     });
@@ -528,7 +521,7 @@ TEST_F(UnitMainFile, SavesAnEmptyEditorAsAnEmptyFileOrAnEmptyDatabase) {
         Save(F, "e", 3);
         const std::string Db = ReadFile(Dir + "e.PDB");
         EXPECT_EQ(Db.size(), 104u);
-        EXPECT_EQ(Db, DocImage("", "e", Quillet::CompressDoc, Quillet::IncludeBinary));
+        EXPECT_EQ(Db, MakeDocTest::DocImage("", "e", Quillet::CompressDoc, Quillet::IncludeBinary));
     });
 }
 
@@ -559,7 +552,7 @@ TEST_F(UnitMainFile, DatabaseRoundTripGivesTheSameText) {
 // shows as a line break, an unedited save keeps the bytes, an edited text
 // is saved with CR LF.
 TEST_F(UnitMainFile, LoneLfLineEndsShowAsBreaksAndSurviveAnUneditedSave) {
-    WriteFile(Dir + "lf.pdb", DocImage("one\r\ntwo\r\n", "Lf", true, false));
+    WriteFile(Dir + "lf.pdb", MakeDocTest::DocImage("one\r\ntwo\r\n", "Lf", true, false));
     Run([&](TFormMainQuillet& F) {
         Open(F, "lf.pdb", 3);
         EXPECT_EQ(F.RichEditMain.LineCount(), 2);
@@ -579,7 +572,7 @@ TEST_F(UnitMainFile, LoneLfLineEndsShowAsBreaksAndSurviveAnUneditedSave) {
 }
 
 TEST_F(UnitMainFile, DropOpensOnlyTheFirstFileAndMakesItTheSaveProposal) {
-    WriteFile(Dir + "first.prc", DocImage("first", "First"));
+    WriteFile(Dir + "first.prc", MakeDocTest::DocImage("first", "First"));
     WriteFile(Dir + "second.txt", "second");
     WriteFile(Dir + "third.txt", "third");
     Run([&](TFormMainQuillet& F) {
@@ -608,7 +601,7 @@ TEST_F(UnitMainFile, DropOpensOnlyTheFirstFileAndMakesItTheSaveProposal) {
 
 TEST_F(UnitMainFile, CommandLineOpensTheFileAsDropDoes) {
     fs::create_directories(Dir + ".hidden");
-    WriteFile(Dir + "cmd.PDB", DocImage("from the command line", "Cmd"));
+    WriteFile(Dir + "cmd.PDB", MakeDocTest::DocImage("from the command line", "Cmd"));
     WriteFile(Dir + ".hidden/in.txt", "behind a hidden folder");
     const struct {
         std::string Argument;

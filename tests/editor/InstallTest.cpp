@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/gui/Shell.h"
 #include "tests/editor/QuilletTestEnv.h"
+#include "tests/palmout/MakeDocTest.h"
 
 namespace fs = std::filesystem;
 using Quillet::FormInst;
@@ -97,14 +98,6 @@ protected:
     std::string Tmp, OldTmp;
     bool HadTmp = false;
 };
-
-std::string DocOf(const std::string& Text, const std::string& Title, bool Compress, bool Binary) {
-    TMemoryStream Src, Dst;
-    Src.WriteBuffer(Text);
-    Src.SetPosition(0);
-    EXPECT_EQ(MakeDocFile(Src, Dst, Title, Compress, Binary), 0);
-    return Dst.Bytes();
-}
 
 TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {
     AddUsers({{"Taro", "Taro"}}, "Taro");
@@ -244,10 +237,10 @@ TEST_F(Install, QueuesTheEditorsTextAsADocDatabaseForTheChosenUser) {
         EXPECT_EQ(FormInst->ModalResult(), mrOk);
         EXPECT_FALSE(Quillet::CompressDoc);
         EXPECT_FALSE(Quillet::IncludeBinary);
-        EXPECT_EQ(ReadFileOrEmpty(Queued(kSoft, "Book.PRC")), DocOf(Text,
-                                                                    "\x83^\x83"
-                                                                    "C\x83g\x83\x8B",
-                                                                    false, false));
+        EXPECT_EQ(ReadFileOrEmpty(Queued(kSoft, "Book.PRC")), MakeDocTest::DocImage(Text,
+                                                                                    "\x83^\x83"
+                                                                                    "C\x83g\x83\x8B",
+                                                                                    false, false));
         EXPECT_FALSE(NativeFileExists(Queued("Taro", "Book.PRC")));
         EXPECT_EQ(ReadFileOrEmpty(Dir + "Book.PRC"), "mine");
         EXPECT_TRUE(TmpIsEmpty());
@@ -258,7 +251,7 @@ TEST_F(Install, QueuesTheEditorsTextAsADocDatabaseForTheChosenUser) {
         Main.SetCaption("Quillet");
         AnswerInst([&](Quillet::TFormInst& I) { I.RadioButtonPDB.SetChecked(true); });
         Main.MenuInstall.Click();
-        EXPECT_EQ(ReadFileOrEmpty(Queued("Taro", ".PDB")), DocOf(Text, "", false, false));
+        EXPECT_EQ(ReadFileOrEmpty(Queued("Taro", ".PDB")), MakeDocTest::DocImage(Text, "", false, false));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Classes.h"
 #include "platform/Library.h"
 #include "tests/palmout/AutoInstTestEnv.h"
+#include "tests/palmout/MakeDocTest.h"
 #include "tests/palmout/fake/FakePalm.h"
 
 namespace fs = std::filesystem;
@@ -53,14 +54,6 @@ protected:
     }
     std::optional<std::string> OldTmp;
 };
-
-std::string WriterImage(const std::string& Text, const std::string& Name, bool Compress, bool Binary) {
-    TMemoryStream Src, Dst;
-    Src.WriteBuffer(Text);
-    Src.SetPosition(0);
-    EXPECT_EQ(MakeDocFile(Src, Dst, Name, Compress, Binary), 0);
-    return Dst.Bytes();
-}
 
 TEST_F(DocDelivery, InstallFolderJoinsTheCoreTheUserAndTheSpellingThatExists) {
     struct TCase {
@@ -117,7 +110,7 @@ TEST_F(DocDelivery, BuildsWhatTheWriterMakesWithEachOption) {
             SCOPED_TRACE(std::to_string(Compress) + std::to_string(Binary));
             std::string Image = "stale";
             ASSERT_TRUE(BuildDocImage(Text, "Title", TDocOptions{Compress, Binary}, Image));
-            EXPECT_EQ(Image, WriterImage(Text, "Title", Compress, Binary));
+            EXPECT_EQ(Image, MakeDocTest::DocImage(Text, "Title", Compress, Binary));
         }
     const TDocOptions Defaults;
     EXPECT_TRUE(Defaults.Compress);
@@ -137,7 +130,7 @@ TEST_F(DocDelivery, QueuesTheBuiltFileAfterRemovingTheOlderCopyAndLeavesNothing)
         EXPECT_EQ(fs::path(D.FilePath()).filename().string(), "BOOK.PDB");
         EXPECT_EQ(D.FilePath().rfind(Tmp() + "/quillet-", 0), 0u) << D.FilePath();
         ASSERT_TRUE(D.Build("text\r\n", "Book", TDocOptions{false, true}));
-        EXPECT_EQ(ReadFile(D.FilePath()), WriterImage("text\r\n", "Book", false, true));
+        EXPECT_EQ(ReadFile(D.FilePath()), MakeDocTest::DocImage("text\r\n", "Book", false, true));
         EXPECT_TRUE(D.QueueFor(U, 1));
         EXPECT_EQ(Calls.Install, Before + 1);
         EXPECT_STREQ(Calls.LastUser, "bob");

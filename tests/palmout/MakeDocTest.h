@@ -1,14 +1,28 @@
-// Helpers shared by the MakeDoc tests: byte strings from hex, hex from
-// bytes, and running a TBuf transformation on a byte string.
+// Helpers shared by the MakeDoc tests (and the programs' tests that need a
+// database image): byte strings from hex, hex from bytes, running a TBuf
+// transformation on a byte string, and the writer's image of a text.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "palmout/MakeDoc.h"
+#include "platform/Classes.h"
 
 namespace MakeDocTest {
+
+// The whole database image MakeDocFile writes for Text (the test fails if
+// the writer does).
+inline std::string DocImage(const std::string& Text, const std::string& Name, bool Compress = true,
+                            bool Binary = true) {
+    TMemoryStream Src, Dst;
+    Src.WriteBuffer(Text);
+    EXPECT_EQ(MakeDocFile(Src, Dst, Name, Compress, Binary), 0);
+    return Dst.Bytes();
+}
 
 // "61 62 0A" -> the bytes; blanks between pairs are optional.
 inline std::string Hex(const char* Text) {
