@@ -6,6 +6,9 @@
 // rebuilds the window's flags, so set the icons after the border. Without a
 // close box the desktop may still ask the window to close (a window
 // manager's own key, for one): the form's OnCloseQuery decides as always.
+// A window manager that minimises or maximises a form without the button
+// anyway (some offer both to every window) sees the form take the state
+// back at once (TForm's window does it).
 // Covered by tests/gui/BorderIconsTest.cpp.
 #pragma once
 

@@ -111,6 +111,28 @@ protected:
         }
         QWidget::keyPressEvent(E);
     }
+    // Some window managers (Openbox, twm) offer minimise and maximise to
+    // every window, whatever its type and hints say. A form without the
+    // button in its border icons takes such a state back at once: a dialog
+    // minimised out of sight could not be reached again.
+    void changeEvent(QEvent* E) override {
+        QWidget::changeEvent(E);
+        if (E->type() != QEvent::WindowStateChange) return;
+        const Qt::WindowStates Wanted = StateTheIconsAllow();
+        if (Wanted == windowState()) return;
+        QTimer::singleShot(0, this, [this] {
+            const Qt::WindowStates Now = StateTheIconsAllow();
+            if (Now == windowState()) return;
+            setWindowState(Now);
+            if (Form && isVisible() && !isMinimized()) Form->BringToFront();
+        });
+    }
+    Qt::WindowStates StateTheIconsAllow() const {
+        Qt::WindowStates S = windowState();
+        if (!(windowFlags() & Qt::WindowMinimizeButtonHint)) S &= ~Qt::WindowMinimized;
+        if (!(windowFlags() & Qt::WindowMaximizeButtonHint)) S &= ~Qt::WindowMaximized;
+        return S;
+    }
     void dragEnterEvent(QDragEnterEvent* E) override {
         if (Form && Form->AcceptsFiles() && E->mimeData()->hasUrls()) E->acceptProposedAction();
     }
