@@ -71,10 +71,19 @@ QUrl ParseAddress(const std::string& Text) {
     return Url;
 }
 
-// Basic credentials for the proxy: "user:password" in UTF-8, from the
-// Shift-JIS the settings hold.
-QByteArray BasicCredentials(const THttpCli& C) {
-    return "Basic " + (ToQ(C.ProxyUsername).toUtf8() + ':' + ToQ(C.ProxyPassword).toUtf8()).toBase64();
+// Basic credentials: "user:password" in UTF-8, in Base64.
+QByteArray Basic(const QString& User, const QString& Password) {
+    return "Basic " + (User.toUtf8() + ':' + Password.toUtf8()).toBase64();
+}
+
+// The proxy's, from the Shift-JIS the settings hold.
+QByteArray ProxyCredentials(const THttpCli& C) {
+    return Basic(ToQ(C.ProxyUsername), ToQ(C.ProxyPassword));
+}
+
+// Whether the address carries a user name and password for its server.
+bool HasUserInfo(const QUrl& Url) {
+    return !Url.userName().isEmpty() && !Url.password().isEmpty();
 }
 
 // A header value as it goes out: Latin-1, without the line ends that would
@@ -193,7 +202,8 @@ private:
 };
 
 // One request per connection: nothing is kept open after an answer.
-QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, bool Credentials) {
+// ForProxy and ForServer add the credentials for each, once asked for.
+QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, bool ForProxy, bool ForServer) {
     QUrl U = Url;
     if (U.path().isEmpty()) U.setPath(QStringLiteral("/"));
     if (U.port() == DefaultPort(U)) U.setPort(-1);
@@ -205,7 +215,10 @@ QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, bo
     if (C.NoCache) R += "Pragma: no-cache\r\n";
     // Asked for by the client, so that it unpacks (and checks) the body.
     R += "Accept-Encoding: gzip, deflate\r\nConnection: close\r\n";
-    if (Credentials) R += "Proxy-Authorization: " + BasicCredentials(C) + "\r\n";
+    if (ForProxy) R += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
+    if (ForServer && HasUserInfo(Url))
+        R += "Authorization: " + Basic(Url.userName(QUrl::FullyDecoded), Url.password(QUrl::FullyDecoded)) +
+             "\r\n";
     return R + "\r\n";
 }
 
@@ -213,7 +226,7 @@ QByteArray ConnectText(const THttpCli& C, const QUrl& Url, bool Credentials) {
     const QByteArray A = Authority(Url, true);
     QByteArray R = "CONNECT " + A + " HTTP/1.1\r\nHost: " + A + "\r\n";
     if (!C.Agent.empty()) R += "User-Agent: " + HeaderValue(C.Agent) + "\r\n";
-    if (Credentials) R += "Proxy-Authorization: " + BasicCredentials(C) + "\r\n";
+    if (Credentials) R += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
     return R + "\r\n";
 }
 
@@ -242,8 +255,9 @@ struct THttpCli::TRun {
     THttpReader Reader;
     int Hop = 0;
     int Redirects = 0;
-    bool Tunnel = false;       // waiting for the proxy's answer to CONNECT
-    bool Credentials = false;  // the proxy asked for them
+    bool Tunnel = false;             // waiting for the proxy's answer to CONNECT
+    bool Credentials = false;        // the proxy asked for them
+    bool ServerCredentials = false;  // the server asked for those of the address
     bool PeerClosed = false;
     bool Receiving = false;
     bool Finished = false;
@@ -259,6 +273,10 @@ struct THttpCli::TRun {
 
     ~TRun() { Discard(Socket); }
     bool Going() const { return Owner && !Finished; }
+    // Some data moved: the silence timer starts again.
+    void Progress() {
+        if (Owner && Owner->Timeout > 0) Silence.start(Owner->Timeout);
+    }
     // Ends the transfer; Get returns or raises by the flags set before.
     void End() {
         Finished = true;
@@ -299,6 +317,38 @@ void THttpCli::Fire(const TNotifyEvent& Event) {
     if (Event) Event(this);
 }
 
+// Connects the signals of Run's new socket: the request goes out once the
+// connection (or TLS) is up, every sign of progress restarts the silence
+// timer.
+void THttpCli::Wire(TRun& Run) {
+    QSslSocket* S = Run.Socket.get();
+    const auto Progress = [&Run] { Run.Progress(); };
+    QObject::connect(S, &QSslSocket::connected, S, [this, &Run, Progress] {
+        Progress();
+        if (Run.Tunnel)
+            Run.Socket->write(ConnectText(*this, Run.Url, Run.Credentials));
+        else if (!IsHttps(Run.Url))
+            Run.Socket->write(RequestText(*this, Run.Url, !Run.Proxy.Host.isEmpty(), Run.Credentials,
+                                          Run.ServerCredentials));
+    });
+    QObject::connect(S, &QSslSocket::encrypted, S, [this, &Run, Progress] {
+        Progress();
+        Run.Socket->write(RequestText(*this, Run.Url, false, false, Run.ServerCredentials));
+    });
+    QObject::connect(S, &QSslSocket::bytesWritten, S, Progress);
+    QObject::connect(S, &QSslSocket::readyRead, S, [this, &Run, Progress] {
+        Progress();
+        Receive(Run);
+    });
+    QObject::connect(S, &QSslSocket::disconnected, S, [this, &Run] { Closed(Run); });
+    QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
+        if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
+        if (E == QAbstractSocket::HostNotFoundError)
+            return Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
+        Run.Fail(FromQ(Run.Socket->errorString()));
+    });
+}
+
 // Opens the connection of a hop to Run.Url: to the proxy when there is
 // one (through a tunnel for https), else to the host; https with the
 // socket's own peer verification, the host name also naming the server
@@ -313,33 +363,8 @@ void THttpCli::StartHop(TRun& Run) {
     QSslSocket* S = Run.Socket.get();
     S->setProxy(QNetworkProxy::NoProxy);  // not one of the environment's
     S->setReadBufferSize(kReadBufferBytes);
-    const auto Progress = [&Run] {
-        if (Run.Owner && Run.Owner->Timeout > 0) Run.Silence.start(Run.Owner->Timeout);
-    };
-    QObject::connect(S, &QSslSocket::connected, S, [this, &Run, Progress] {
-        Progress();
-        if (Run.Tunnel)
-            Run.Socket->write(ConnectText(*this, Run.Url, Run.Credentials));
-        else if (!IsHttps(Run.Url))
-            Run.Socket->write(RequestText(*this, Run.Url, !Run.Proxy.Host.isEmpty(), Run.Credentials));
-    });
-    QObject::connect(S, &QSslSocket::encrypted, S, [this, &Run, Progress] {
-        Progress();
-        Run.Socket->write(RequestText(*this, Run.Url, false, false));
-    });
-    QObject::connect(S, &QSslSocket::bytesWritten, S, Progress);
-    QObject::connect(S, &QSslSocket::readyRead, S, [this, &Run, Progress] {
-        Progress();
-        Receive(Run);
-    });
-    QObject::connect(S, &QSslSocket::disconnected, S, [this, &Run] { Closed(Run); });
-    QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
-        if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
-        if (E == QAbstractSocket::HostNotFoundError)
-            return Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
-        Run.Fail(FromQ(Run.Socket->errorString()));
-    });
-    Progress();
+    Wire(Run);
+    Run.Progress();
     if (!Run.Proxy.Host.isEmpty())
         S->connectToHost(Run.Proxy.Host, Run.Proxy.Port);
     else if (IsHttps(Run.Url))
@@ -404,7 +429,8 @@ void THttpCli::Settle(TRun& Run) {
 }
 
 // Looks at a head: the proxy's answer to CONNECT, its request for
-// credentials, a redirect, a failure status. For the page's own answer a
+// credentials or the server's (for the user name and password the address
+// carries), a redirect, a failure status. For the page's own answer a
 // length that is no single number or a packing the client cannot undo
 // ends the transfer at once (the body is never read), and so does an
 // announced length beyond MaxBodySize. False when this connection is done
@@ -413,12 +439,7 @@ bool THttpCli::TakeHead(TRun& Run) {
     const THttpHead& Head = Run.Reader.Head();
     Run.Status = Head.Status;
     Run.Reason = Head.Reason;
-    const bool ViaProxy = !Run.Proxy.Host.isEmpty();
-    if (ViaProxy && Head.Status == 407 && !Run.Credentials && !ProxyUsername.empty()) {
-        Run.Credentials = true;
-        StartHop(Run);
-        return false;
-    }
+    if (RetryWithCredentials(Run)) return false;
     if (Run.Tunnel) return OpenTunnel(Run);
     if (IsRedirect(Head.Status)) return Redirect(Run), false;
     if (Head.Status >= 400) {
@@ -441,6 +462,20 @@ bool THttpCli::TakeHead(TRun& Run) {
     Run.Begun = true;
     Run.Guard([&] { Fire(OnDocBegin); });
     return Run.Going();
+}
+
+// A 407 from the proxy or a 401 from the server, with credentials for it
+// at hand and not sent yet: the request goes again, with them.
+bool THttpCli::RetryWithCredentials(TRun& Run) {
+    const int Status = Run.Reader.Head().Status;
+    if (Status == 407 && !Run.Proxy.Host.isEmpty() && !Run.Credentials && !ProxyUsername.empty())
+        Run.Credentials = true;
+    else if (Status == 401 && !Run.Tunnel && !Run.ServerCredentials && HasUserInfo(Run.Url))
+        Run.ServerCredentials = true;
+    else
+        return false;
+    StartHop(Run);
+    return true;
 }
 
 // The proxy's answer to CONNECT: a 2xx opens the tunnel, through which TLS

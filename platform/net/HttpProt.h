@@ -111,11 +111,13 @@ private:
     // The steps of a Get, in HttpProt.cpp; each ends the run (TRun::End)
     // when the request is over.
     void StartHop(TRun& Run);
+    void Wire(TRun& Run);
     void Closed(TRun& Run);
     void Receive(TRun& Run);
     void Feed(TRun& Run, const char* Data, size_t Size);
     void Settle(TRun& Run);
     bool TakeHead(TRun& Run);
+    bool RetryWithCredentials(TRun& Run);
     bool OpenTunnel(TRun& Run);
     void Redirect(TRun& Run);
     // Pass a piece of the body on; false once the transfer is to stop.

@@ -204,6 +204,28 @@ TEST_F(HttpCli, SendsTheHostWithItsPortAndAsksForOneAnswerOnly) {
     EXPECT_EQ(Server.Requests[0].Header("connection"), "close");
 }
 
+// The user name and password an address carries go to its server once it
+// asks (401), as Basic credentials; wrong ones fail with 401.
+TEST_F(HttpCli, CredentialsOfTheAddressAnswerTheServersRequest) {
+    Server.Handler = [](const THttpTestRequest& R) {
+        if (R.Header("authorization") != "Basic dXNlcjpzZWNyZXQ=")  // user:secret
+            return THttpTestReply{401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"test\""}}, ""};
+        return THttpTestReply{200, "OK", {}, "private page"};
+    };
+    const std::string Host = "127.0.0.1:" + std::to_string(Server.Port());
+    Cli.URL = "http://user:secret@" + Host + "/private";
+    EXPECT_EQ(GetFails(), -1) << Message;
+    EXPECT_EQ(Body.Bytes(), "private page");
+    ASSERT_EQ(Server.Requests.size(), 2u);
+    EXPECT_EQ(Server.Requests[0].Header("authorization"), "");
+
+    Cli.URL = "http://user:wrong-pass@" + Host + "/private";
+    EXPECT_EQ(GetFails(), 401);
+    EXPECT_EQ(Message.find("wrong-pass"), std::string::npos);
+    Cli.URL = "http://" + Host + "/private";
+    EXPECT_EQ(GetFails(), 401);
+}
+
 TEST_F(HttpCli, StatusOf400OrAboveRaisesAndDropsThePage) {
     for (int Status : {400, 403, 404, 500, 503}) {
         SCOPED_TRACE(Status);
