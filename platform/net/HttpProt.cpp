@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/CP932.h"
 #include "platform/net/HttpReader.h"
@@ -202,8 +203,70 @@ private:
 };
 
 // One request per connection: nothing is kept open after an answer.
-// ForProxy and ForServer add the credentials for each, once asked for.
-QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, bool ForProxy, bool ForServer) {
+// The cookies of one Get: what a server sets on one hop (a redirect to a
+// page that sets a session and back) goes to the same host on the later
+// hops, as the client's earlier transport did. Nothing outlives the Get,
+// a cookie goes only to the host that set it (its Domain is not widened),
+// and one marked Secure only over https.
+class TCookies {
+public:
+    // Takes the Set-Cookie fields of an answer to a request for Url.
+    void Take(const THttpHead& Head, const QUrl& Url) {
+        for (const auto& [Name, Value] : Head.Fields)
+            if (QByteArray::fromStdString(Name).compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+                TakeOne(QByteArray::fromStdString(Value), Url.host().toLower());
+    }
+    // The Cookie field's value for a request for Url; empty when none.
+    QByteArray For(const QUrl& Url) const {
+        QByteArray Out;
+        for (const TCookie& C : FList) {
+            if (C.Host != Url.host().toLower() || (C.Secure && !IsHttps(Url))) continue;
+            if (!Out.isEmpty()) Out += "; ";
+            Out += C.Pair;
+        }
+        return Out;
+    }
+
+private:
+    struct TCookie {
+        QString Host;
+        QByteArray Name, Pair;
+        bool Secure = false;
+    };
+    void TakeOne(const QByteArray& Field, const QString& Host) {
+        const QList<QByteArray> Parts = Field.split(';');
+        const QByteArray Pair = Parts[0].trimmed();
+        const qsizetype Eq = Pair.indexOf('=');
+        if (Eq <= 0) return;
+        TCookie C{Host, Pair.left(Eq).trimmed(), Pair, false};
+        bool Gone = false;
+        for (qsizetype i = 1; i < Parts.size(); ++i) {
+            const QByteArray A = Parts[i].trimmed().toLower();
+            C.Secure = C.Secure || A == "secure";
+            if (A.startsWith("max-age=") && A.mid(8).toLongLong() <= 0) Gone = true;
+        }
+        std::erase_if(FList, [&](const TCookie& Old) { return Old.Host == Host && Old.Name == C.Name; });
+        if (!Gone) FList.push_back(std::move(C));
+    }
+    std::vector<TCookie> FList;
+};
+
+// The fields of a request that depend on the hops before: credentials
+// once asked for (the proxy's only outside a tunnel), the cookies.
+QByteArray ExtraFields(const THttpCli& C, const QUrl& Url, bool ForProxy, bool ForServer,
+                       const TCookies& Cookies) {
+    QByteArray F;
+    if (ForProxy && !IsHttps(Url)) F += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
+    if (ForServer && HasUserInfo(Url))
+        F += "Authorization: " + Basic(Url.userName(QUrl::FullyDecoded), Url.password(QUrl::FullyDecoded)) +
+             "\r\n";
+    const QByteArray Cookie = Cookies.For(Url);
+    if (!Cookie.isEmpty()) F += "Cookie: " + Cookie + "\r\n";
+    return F;
+}
+
+// Extra holds further fields, each with its CR LF.
+QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, const QByteArray& Extra) {
     QUrl U = Url;
     if (U.path().isEmpty()) U.setPath(QStringLiteral("/"));
     if (U.port() == DefaultPort(U)) U.setPort(-1);
@@ -215,11 +278,7 @@ QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, bo
     if (C.NoCache) R += "Pragma: no-cache\r\n";
     // Asked for by the client, so that it unpacks (and checks) the body.
     R += "Accept-Encoding: gzip, deflate\r\nConnection: close\r\n";
-    if (ForProxy) R += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
-    if (ForServer && HasUserInfo(Url))
-        R += "Authorization: " + Basic(Url.userName(QUrl::FullyDecoded), Url.password(QUrl::FullyDecoded)) +
-             "\r\n";
-    return R + "\r\n";
+    return R + Extra + "\r\n";
 }
 
 QByteArray ConnectText(const THttpCli& C, const QUrl& Url, bool Credentials) {
@@ -268,6 +327,7 @@ struct THttpCli::TRun {
     std::string Reason;
     int FailStatus = 0;   // a status of 400 or above, the transfer stopped
     std::string Failure;  // why the request failed otherwise
+    TCookies Cookies;
     std::unique_ptr<TInflater> Inflater;
     std::exception_ptr HandlerError;
 
@@ -328,12 +388,15 @@ void THttpCli::Wire(TRun& Run) {
         if (Run.Tunnel)
             Run.Socket->write(ConnectText(*this, Run.Url, Run.Credentials));
         else if (!IsHttps(Run.Url))
-            Run.Socket->write(RequestText(*this, Run.Url, !Run.Proxy.Host.isEmpty(), Run.Credentials,
-                                          Run.ServerCredentials));
+            Run.Socket->write(RequestText(
+                *this, Run.Url, !Run.Proxy.Host.isEmpty(),
+                ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
     });
     QObject::connect(S, &QSslSocket::encrypted, S, [this, &Run, Progress] {
         Progress();
-        Run.Socket->write(RequestText(*this, Run.Url, false, false, Run.ServerCredentials));
+        Run.Socket->write(
+            RequestText(*this, Run.Url, false,
+                        ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
     });
     QObject::connect(S, &QSslSocket::bytesWritten, S, Progress);
     QObject::connect(S, &QSslSocket::readyRead, S, [this, &Run, Progress] {
@@ -439,6 +502,7 @@ bool THttpCli::TakeHead(TRun& Run) {
     const THttpHead& Head = Run.Reader.Head();
     Run.Status = Head.Status;
     Run.Reason = Head.Reason;
+    if (!Run.Tunnel) Run.Cookies.Take(Head, Run.Url);
     if (RetryWithCredentials(Run)) return false;
     if (Run.Tunnel) return OpenTunnel(Run);
     if (IsRedirect(Head.Status)) return Redirect(Run), false;

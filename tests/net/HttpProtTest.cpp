@@ -647,6 +647,35 @@ TEST_F(HttpCliProxy, OpensATunnelForHttpsAndFailsWithoutTls) {
     EXPECT_EQ(Proxy.Requests[1].Header("proxy-authorization"), "Basic dXNlcjpzZWNyZXQ=");
 }
 
+// A cookie set on the way through redirects goes back to the host that
+// set it (not to another, and a Secure one not over http); a Max-Age of 0
+// takes one away.
+TEST_F(HttpCliProxy, CookiesOfARedirectGoBackOnlyToTheirHost) {
+    Proxy.Handler = [](const THttpTestRequest& R) {
+        const auto To = [](const char* Url, std::vector<std::pair<std::string, std::string>> Fields) {
+            Fields.emplace_back("Location", Url);
+            return THttpTestReply{302, "Found", Fields, ""};
+        };
+        if (R.Target == "http://a.example.invalid/login")
+            return To("http://b.example.invalid/check", {{"Set-Cookie", "sid=42; Path=/; HttpOnly"},
+                                                         {"Set-Cookie", "old=1"},
+                                                         {"Set-Cookie", "safe=1; Secure"}});
+        if (R.Target == "http://b.example.invalid/check") return To("http://a.example.invalid/page", {});
+        if (R.Target == "http://a.example.invalid/page")
+            return To("/end", {{"Set-Cookie", "old=; Max-Age=0"}});
+        return THttpTestReply{200, "OK", {}, "the end"};
+    };
+    Cli.URL = "http://a.example.invalid/login";
+    EXPECT_EQ(GetFails(), -1) << Message;
+    EXPECT_EQ(Body.Bytes(), "the end");
+    ASSERT_EQ(Proxy.Requests.size(), 4u);
+    const char* const Expected[] = {"", "", "sid=42; old=1", "sid=42"};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Proxy.Requests[i].Target);
+        EXPECT_EQ(Proxy.Requests[i].Header("cookie"), Expected[i]);
+    }
+}
+
 TEST_F(HttpCliProxy, BadProxyPortRaisesUnfetched) {
     for (const char* Port : {"", "0", "65536", "80x", "-1"}) {
         SCOPED_TRACE(Port);
