@@ -2,7 +2,9 @@
 // over a socket of its own (TLS for https), directly or through an HTTP
 // proxy (with Basic credentials when a user name is set and the proxy asks
 // for them), the body written into a stream the caller supplies. The
-// answer is read by THttpReader (HttpReader.h).
+// answer is read by THttpReader (HttpReader.h). A user name and password
+// in the address answer the server's 401 (Basic); the cookies a server
+// sets during one Get's redirects go back to it, and are then dropped.
 //
 // Entry points: THttpCli (Get, Abort and the properties below) and
 // EHttpException, the failure every Get raises.

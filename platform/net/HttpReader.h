@@ -12,7 +12,8 @@
 // that is no single number, a chunk-size line that is no hexadecimal
 // number, a chunk without its CR LF, an end before the body's) puts the
 // reader into hsBroken with a reason; nothing raises. Owns only the head
-// and the line being read. Covered by tests/net/HttpReaderTest.cpp.
+// and the line being read. Covered by tests/net/HttpReaderTest.cpp and
+// fuzz/platform/fuzz_httpreader.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
-// THttpCli against a server inside the test: the body and the events, the
-// headers it sends, failures by status, connection, scheme, abort and
-// timeout, the proxy with Basic credentials, and a client destroyed while
-// its request runs.
+// THttpCli against servers inside the test: the body and the events, the
+// headers it sends, redirects, broken answers, failures by status,
+// connection, scheme, abort and timeout, https with peer verification, the
+// proxy with Basic credentials and its tunnel, and a client destroyed
+// while its request runs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
