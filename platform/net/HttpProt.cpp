@@ -344,10 +344,13 @@ struct THttpCli::TRun {
         if (Socket) Socket->abort();
         Loop.quit();
     }
-    void Fail(const std::string& Why) {
-        if (Finished) return;
+    // Ends the transfer with Why, unless it ended before. False, so that
+    // a step ends with "return Run.Fail(...)".
+    bool Fail(const std::string& Why) {
+        if (Finished) return false;
         Failure = Why;
         End();
+        return false;
     }
     // Runs Body; an exception ends the request and is kept for Get.
     template <class F>
@@ -407,8 +410,9 @@ void THttpCli::Wire(TRun& Run) {
     QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
         if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
         if (E == QAbstractSocket::HostNotFoundError)
-            return Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
-        Run.Fail(FromQ(Run.Socket->errorString()));
+            Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
+        else
+            Run.Fail(FromQ(Run.Socket->errorString()));
     });
 }
 
@@ -487,8 +491,10 @@ void THttpCli::Feed(TRun& Run, const char* Data, size_t Size) {
 // The answer is complete or broken.
 void THttpCli::Settle(TRun& Run) {
     if (!Run.Going()) return;
-    if (Run.Reader.State() == THttpReader::hsBroken) return Run.Fail(Run.Reader.Failure());
-    if (Run.Reader.State() == THttpReader::hsDone) Run.End();
+    if (Run.Reader.State() == THttpReader::hsBroken)
+        Run.Fail(Run.Reader.Failure());
+    else if (Run.Reader.State() == THttpReader::hsDone)
+        Run.End();
 }
 
 // Looks at a head: the proxy's answer to CONNECT, its request for
@@ -505,19 +511,19 @@ bool THttpCli::TakeHead(TRun& Run) {
     if (!Run.Tunnel) Run.Cookies.Take(Head, Run.Url);
     if (RetryWithCredentials(Run)) return false;
     if (Run.Tunnel) return OpenTunnel(Run);
-    if (IsRedirect(Head.Status)) return Redirect(Run), false;
+    if (IsRedirect(Head.Status)) return Redirect(Run);
     if (Head.Status >= 400) {
         Run.FailStatus = Head.Status;
         Run.End();
         return false;
     }
-    if (Run.Reader.State() == THttpReader::hsBroken) return Run.Fail(Run.Reader.Failure()), false;
+    if (Run.Reader.State() == THttpReader::hsBroken) return Run.Fail(Run.Reader.Failure());
     std::string Packing = Head.Field("Content-Encoding").value_or("");
     for (char& C : Packing) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
     if (Packing == "gzip" || Packing == "x-gzip" || Packing == "deflate")
         Run.Inflater = std::make_unique<TInflater>(Packing == "deflate");
     else if (!Packing.empty() && Packing != "identity")
-        return Run.Fail("The body is packed in an unknown way"), false;
+        return Run.Fail("The body is packed in an unknown way");
     if (MaxBodySize > 0 && !Run.Inflater && Run.Reader.Length().value_or(0) > MaxBodySize) {
         Run.TooLarge = true;
         Run.End();
@@ -561,8 +567,9 @@ bool THttpCli::OpenTunnel(TRun& Run) {
 }
 
 // Follows a redirect, as long as it stays with http and https, never goes
-// from https down to http, and comes within kMaxRedirects.
-void THttpCli::Redirect(TRun& Run) {
+// from https down to http, and comes within kMaxRedirects. False: this
+// connection is done with.
+bool THttpCli::Redirect(TRun& Run) {
     const std::optional<std::string> Location = Run.Reader.Head().Field("Location");
     const bool Given = Location && !Location->empty();
     const QUrl Next = Given ? Run.Url.resolved(QUrl(QString::fromUtf8(*Location))) : QUrl();
@@ -574,6 +581,7 @@ void THttpCli::Redirect(TRun& Run) {
     if (++Run.Redirects > kMaxRedirects) return Run.Fail("Too many redirects");
     Run.Url = Next;
     StartHop(Run);
+    return false;
 }
 
 // A piece of the body as sent: unpacked when packed, then written.

@@ -121,7 +121,7 @@ private:
     bool TakeHead(TRun& Run);
     bool RetryWithCredentials(TRun& Run);
     bool OpenTunnel(TRun& Run);
-    void Redirect(TRun& Run);
+    bool Redirect(TRun& Run);
     // Pass a piece of the body on; false once the transfer is to stop.
     bool Consume(TRun& Run, const char* Data, size_t Size);
     bool Put(TRun& Run, const char* Data, size_t Size);
