@@ -642,7 +642,7 @@ void THttpCli::Finish(TRun& Run) {
     if (Run.HandlerError) std::rethrow_exception(Run.HandlerError);
     if (Run.Aborted) throw EHttpException("The request was aborted", 0);
     if (Run.TooLarge) throw EHttpException("The body exceeds " + std::to_string(MaxBodySize) + " bytes", 0);
-    if (FStatusCode >= 400)
+    if (Run.FailStatus)
         throw EHttpException("HTTP " + std::to_string(FStatusCode) + " " + FReasonPhrase, FStatusCode);
     if (!Run.Failure.empty()) throw EHttpException(Run.Failure, 0);
     if (Run.Inflater && !Run.Inflater->Ended()) throw EHttpException("The packed body ends early", 0);
