@@ -75,12 +75,20 @@ std::optional<int64_t> ParseLength(std::string_view Field) {
     }
 }
 
-// The last coding a Transfer-Encoding names, lower-cased.
-std::string LastCoding(std::string_view Field) {
-    const size_t Comma = Field.rfind(',');
-    std::string Last(Trim(Comma == std::string_view::npos ? Field : Field.substr(Comma + 1)));
-    std::transform(Last.begin(), Last.end(), Last.begin(), Lower);
-    return Last;
+// What a Transfer-Encoding asks of the reader: "chunked" when chunked is
+// its last coding, "" when it names none but identity, and "?" when it
+// names another (the reader undoes no transfer packing).
+std::string Coding(std::string_view Field) {
+    std::string Result;
+    for (;;) {
+        const size_t Comma = Field.find(',');
+        std::string C(Trim(Field.substr(0, Comma)));
+        std::transform(C.begin(), C.end(), C.begin(), Lower);
+        if (Result == "chunked" || (!C.empty() && C != "identity" && C != "chunked")) return "?";
+        if (C == "chunked") Result = C;
+        if (Comma == std::string_view::npos) return Result;
+        Field.remove_prefix(Comma + 1);
+    }
 }
 
 }  // namespace
@@ -190,11 +198,11 @@ void THttpReader::Frame() {
         return;
     }
     const std::optional<std::string> TE = FHead.Field("Transfer-Encoding");
-    const std::string Coding = TE ? LastCoding(*TE) : std::string();
-    if (Coding == "chunked") {
+    const std::string Wanted = TE ? Coding(*TE) : std::string();
+    if (Wanted == "chunked") {
         FFrame = bfChunks;
         FChunk = csSize;
-    } else if (!Coding.empty() && Coding != "identity") {
+    } else if (!Wanted.empty()) {
         return Break("The body is packed in an unknown way");
     } else if (FLength) {
         FFrame = bfLength;
