@@ -4,23 +4,26 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/CP932.h"
+#include "platform/net/HttpReader.h"
 
 namespace {
 
 // Enough for any site that moved its pages; a loop of redirects fails.
 constexpr int kMaxRedirects = 10;
-// What Qt may hold of an answer before the client takes it: a server that
-// sends faster than the client writes must not fill the memory.
+// The most the connection holds of an answer before the client takes it:
+// a server that sends faster than the client writes must not fill the
+// memory.
 constexpr qint64 kReadBufferBytes = 1 << 20;
 // The most a compressed body gives at one go, so that a small compressed
 // piece that unpacks to gigabytes is counted against the limit on its way.
@@ -69,66 +72,81 @@ QUrl ParseAddress(const std::string& Text) {
     return Url;
 }
 
-// A user name or password for Basic credentials, which go out as UTF-8.
-// Qt writes them in Latin-1 (a character beyond it as "?"), so each byte
-// of the UTF-8 form is handed over as the Latin-1 character of that value.
-QString BasicCredential(const std::string& Sjis) {
-    return QString::fromLatin1(ToQ(Sjis).toUtf8());
+// Basic credentials: "user:password" in UTF-8, in Base64.
+QByteArray Basic(const QString& User, const QString& Password) {
+    return "Basic " + (User.toUtf8() + ':' + Password.toUtf8()).toBase64();
 }
 
-QNetworkProxy MakeProxy(const THttpCli& C) {
-    // An explicit "no proxy": the default would let http_proxy and its
-    // kind from the environment decide.
-    if (C.Proxy.empty()) return QNetworkProxy(QNetworkProxy::NoProxy);
+// The proxy's, from the Shift-JIS the settings hold.
+QByteArray ProxyCredentials(const THttpCli& C) {
+    return Basic(ToQ(C.ProxyUsername), ToQ(C.ProxyPassword));
+}
+
+// Whether the address carries a user name and password for its server.
+bool HasUserInfo(const QUrl& Url) {
+    return !Url.userName().isEmpty() && !Url.password().isEmpty();
+}
+
+// A header value as it goes out: Latin-1, without the line ends that would
+// start a header of its own.
+QByteArray HeaderValue(const std::string& Sjis) {
+    QByteArray V = ToQ(Sjis).toLatin1();
+    V.replace('\r', ' ').replace('\n', ' ');
+    return V;
+}
+
+// Where the connection goes first; an empty host connects directly.
+struct TProxy {
+    QString Host;
+    quint16 Port = 0;
+};
+
+// Never a proxy of the environment: only the one the caller names.
+TProxy MakeProxy(const THttpCli& C) {
+    if (C.Proxy.empty()) return {};
     bool Ok = false;
     const uint Port = ToQ(C.ProxyPort).trimmed().toUInt(&Ok, 10);
     if (!Ok || Port == 0 || Port > 65535)
         throw EHttpException("The proxy port is not valid: " + C.ProxyPort, 0);
-    return QNetworkProxy(QNetworkProxy::HttpProxy, ToQ(C.Proxy).trimmed(), static_cast<quint16>(Port),
-                         BasicCredential(C.ProxyUsername), BasicCredential(C.ProxyPassword));
+    return {ToQ(C.Proxy).trimmed(), static_cast<quint16>(Port)};
 }
 
-QNetworkRequest MakeRequest(const THttpCli& C, const QUrl& Url) {
-    QNetworkRequest Req(Url);
-    if (!C.Agent.empty()) Req.setHeader(QNetworkRequest::UserAgentHeader, ToQ(C.Agent));
-    if (C.NoCache) {
-        Req.setRawHeader("Pragma", "no-cache");
-        Req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    }
-    // Moved pages are followed, but never from https down to http.
-    Req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    Req.setMaximumRedirectsAllowed(kMaxRedirects);
-    if (C.Timeout > 0) Req.setTransferTimeout(C.Timeout);
-    // Asked for by the client, so that it unpacks (and checks) the body.
-    Req.setRawHeader("Accept-Encoding", "gzip, deflate");
-    return Req;
+bool IsHttps(const QUrl& Url) {
+    return Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-int StatusOf(const QNetworkReply* R) {
-    const QVariant V = R->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return V.isValid() ? V.toInt() : 0;
+int DefaultPort(const QUrl& Url) {
+    return IsHttps(Url) ? 443 : 80;
 }
 
-// The length a Content-Length header gives: Qt joins repeated headers with
-// ", ", and every value must be the same plain decimal number. Nothing for
-// anything else ("-5", "5x", "5, 8").
-std::optional<int64_t> ParseLength(const QByteArray& Field) {
-    std::optional<int64_t> Length;
-    for (const QByteArray& Part : Field.split(',')) {
-        const QByteArray V = Part.trimmed();
-        if (V.isEmpty() || V.size() > 18) return std::nullopt;
-        for (const char C : V)
-            if (C < '0' || C > '9') return std::nullopt;
-        const int64_t N = V.toLongLong();
-        if (Length && *Length != N) return std::nullopt;
-        Length = N;
-    }
-    return Length;
+quint16 PortOf(const QUrl& Url) {
+    return static_cast<quint16>(Url.port(DefaultPort(Url)));
 }
 
-// Unpacks a body sent with Content-Encoding gzip or deflate. The client
-// asks for those two itself, so that Qt hands over the bytes as sent: Qt's
-// own unpacking takes a body cut off in the middle as complete.
+// The host to connect to: a name with other than ASCII letters in its
+// ACE form, an IPv6 address without brackets.
+QString HostOf(const QUrl& Url) {
+    return Url.host(QUrl::FullyEncoded);
+}
+
+// "host" or "host:port" for the Host field (the port only when it is not
+// the scheme's own), always with the port for a CONNECT; an IPv6 address
+// in brackets.
+QByteArray Authority(const QUrl& Url, bool WithPort) {
+    QByteArray A = HostOf(Url).toLatin1();
+    if (A.contains(':')) A = '[' + A + ']';
+    const quint16 Port = PortOf(Url);
+    if (WithPort || Port != DefaultPort(Url)) A += ':' + QByteArray::number(Port);
+    return A;
+}
+
+// The statuses that move a page elsewhere.
+bool IsRedirect(int Status) {
+    return Status == 301 || Status == 302 || Status == 303 || Status == 305 || Status == 307 || Status == 308;
+}
+
+// Unpacks a body sent with Content-Encoding gzip or deflate, the two the
+// client asks for; a body cut off in the middle is told by Ended.
 class TInflater {
 public:
     explicit TInflater(bool Deflate) : FDeflate(Deflate) {}
@@ -184,28 +202,156 @@ private:
     Bytef FOut[kInflateBytes];
 };
 
+// One request per connection: nothing is kept open after an answer.
+// The cookies of one Get: what a server sets on one hop (a redirect to a
+// page that sets a session and back) goes to the same host on the later
+// hops, as the client's earlier transport did. Nothing outlives the Get,
+// a cookie goes only to the host that set it (its Domain is not widened),
+// and one marked Secure only over https.
+class TCookies {
+public:
+    // Takes the Set-Cookie fields of an answer to a request for Url.
+    void Take(const THttpHead& Head, const QUrl& Url) {
+        for (const auto& [Name, Value] : Head.Fields)
+            if (QByteArray::fromStdString(Name).compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+                TakeOne(QByteArray::fromStdString(Value), Url.host().toLower());
+    }
+    // The Cookie field's value for a request for Url; empty when none.
+    QByteArray For(const QUrl& Url) const {
+        QByteArray Out;
+        for (const TCookie& C : FList) {
+            if (C.Host != Url.host().toLower() || (C.Secure && !IsHttps(Url))) continue;
+            if (!Out.isEmpty()) Out += "; ";
+            Out += C.Pair;
+        }
+        return Out;
+    }
+
+private:
+    struct TCookie {
+        QString Host;
+        QByteArray Name, Pair;
+        bool Secure = false;
+    };
+    void TakeOne(const QByteArray& Field, const QString& Host) {
+        const QList<QByteArray> Parts = Field.split(';');
+        const QByteArray Pair = Parts[0].trimmed();
+        const qsizetype Eq = Pair.indexOf('=');
+        if (Eq <= 0) return;
+        TCookie C{Host, Pair.left(Eq).trimmed(), Pair, false};
+        bool Gone = false;
+        for (qsizetype i = 1; i < Parts.size(); ++i) {
+            const QByteArray A = Parts[i].trimmed().toLower();
+            C.Secure = C.Secure || A == "secure";
+            if (A.startsWith("max-age=") && A.mid(8).toLongLong() <= 0) Gone = true;
+        }
+        std::erase_if(FList, [&](const TCookie& Old) { return Old.Host == Host && Old.Name == C.Name; });
+        if (!Gone) FList.push_back(std::move(C));
+    }
+    std::vector<TCookie> FList;
+};
+
+// The fields of a request that depend on the hops before: credentials
+// once asked for (the proxy's only outside a tunnel), the cookies.
+QByteArray ExtraFields(const THttpCli& C, const QUrl& Url, bool ForProxy, bool ForServer,
+                       const TCookies& Cookies) {
+    QByteArray F;
+    if (ForProxy && !IsHttps(Url)) F += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
+    if (ForServer && HasUserInfo(Url))
+        F += "Authorization: " + Basic(Url.userName(QUrl::FullyDecoded), Url.password(QUrl::FullyDecoded)) +
+             "\r\n";
+    const QByteArray Cookie = Cookies.For(Url);
+    if (!Cookie.isEmpty()) F += "Cookie: " + Cookie + "\r\n";
+    return F;
+}
+
+// Extra holds further fields, each with its CR LF.
+QByteArray RequestText(const THttpCli& C, const QUrl& Url, bool AbsoluteForm, const QByteArray& Extra) {
+    QUrl U = Url;
+    if (U.path().isEmpty()) U.setPath(QStringLiteral("/"));
+    if (U.port() == DefaultPort(U)) U.setPort(-1);
+    const QByteArray Target =
+        AbsoluteForm ? U.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                     : U.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    QByteArray R = "GET " + Target + " HTTP/1.1\r\nHost: " + Authority(Url, false) + "\r\n";
+    R += "User-Agent: " + (C.Agent.empty() ? QByteArray("Mozilla/5.0") : HeaderValue(C.Agent)) + "\r\n";
+    if (C.NoCache) R += "Pragma: no-cache\r\n";
+    // Asked for by the client, so that it unpacks (and checks) the body.
+    R += "Accept-Encoding: gzip, deflate\r\nConnection: close\r\n";
+    return R + Extra + "\r\n";
+}
+
+QByteArray ConnectText(const THttpCli& C, const QUrl& Url, bool Credentials) {
+    const QByteArray A = Authority(Url, true);
+    QByteArray R = "CONNECT " + A + " HTTP/1.1\r\nHost: " + A + "\r\n";
+    if (!C.Agent.empty()) R += "User-Agent: " + HeaderValue(C.Agent) + "\r\n";
+    if (Credentials) R += "Proxy-Authorization: " + ProxyCredentials(C) + "\r\n";
+    return R + "\r\n";
+}
+
+// Lets a socket go from inside its own signals: nothing of it reaches the
+// run again, and Qt deletes it once control is back in the event loop.
+void Discard(std::unique_ptr<QSslSocket>& S) {
+    if (!S) return;
+    QObject::disconnect(S.get(), nullptr, nullptr, nullptr);
+    S->abort();
+    S.release()->deleteLater();
+}
+
 }  // namespace
 
 // The state of one running Get; lives on Get's stack. Owner is cleared
 // when the client dies during the request, after which nothing touches it.
+// Each hop (a redirect, a retry with the proxy's credentials) has a new
+// connection and a new reader.
 struct THttpCli::TRun {
     THttpCli* Owner = nullptr;
-    QNetworkAccessManager Manager;   // one per request: no credentials or connections carried over
-    QNetworkReply* Reply = nullptr;  // a child of Manager
     QEventLoop Loop;
+    QTimer Silence;  // fires after Timeout ms without progress
+    TProxy Proxy;
+    QUrl Url;  // of this hop
+    std::unique_ptr<QSslSocket> Socket;
+    THttpReader Reader;
+    int Hop = 0;
+    int Redirects = 0;
+    bool Tunnel = false;             // waiting for the proxy's answer to CONNECT
+    bool Credentials = false;        // the proxy asked for them
+    bool ServerCredentials = false;  // the server asked for those of the address
+    bool PeerClosed = false;
+    bool Receiving = false;
     bool Finished = false;
     bool Aborted = false;
     bool TooLarge = false;
     bool Begun = false;
-    bool Receiving = false;
-    bool HeadSeen = false;
-    int FailStatus = 0;      // a status of 400 or above, the transfer stopped
-    std::string Broken;      // why the answer is broken, the transfer stopped
-    int64_t Announced = -1;  // its Content-Length, -1 when none
-    int64_t RawCount = 0;    // body bytes as sent (packed, if so)
+    int Status = 0;  // of the last answer
+    std::string Reason;
+    int FailStatus = 0;   // a status of 400 or above, the transfer stopped
+    std::string Failure;  // why the request failed otherwise
+    TCookies Cookies;
     std::unique_ptr<TInflater> Inflater;
     std::exception_ptr HandlerError;
 
+    ~TRun() { Discard(Socket); }
+    bool Going() const { return Owner && !Finished; }
+    // Some data moved: the silence timer starts again.
+    void Progress() {
+        if (Owner && Owner->Timeout > 0) Silence.start(Owner->Timeout);
+    }
+    // Ends the transfer; Get returns or raises by the flags set before.
+    void End() {
+        Finished = true;
+        Silence.stop();
+        if (Socket) Socket->abort();
+        Loop.quit();
+    }
+    // Ends the transfer with Why, unless it ended before. False, so that
+    // a step ends with "return Run.Fail(...)".
+    bool Fail(const std::string& Why) {
+        if (Finished) return false;
+        Failure = Why;
+        End();
+        return false;
+    }
     // Runs Body; an exception ends the request and is kept for Get.
     template <class F>
     void Guard(F Body) {
@@ -214,7 +360,7 @@ struct THttpCli::TRun {
             Body();
         } catch (...) {
             HandlerError = std::current_exception();
-            if (Reply && !Finished) Reply->abort();
+            End();
         }
     }
 };
@@ -227,54 +373,229 @@ THttpCli::~THttpCli() {
     Run.Owner = nullptr;
     FRun = nullptr;
     Run.Aborted = true;
-    if (Run.Reply && !Run.Finished) Run.Reply->abort();
-    Run.Loop.quit();
+    Run.End();
 }
 
 void THttpCli::Fire(const TNotifyEvent& Event) {
     if (Event) Event(this);
 }
 
-// Looks at the answer's head once its status is final: a status of 400 or
-// above, a length that is no single number, or a packing the client cannot
-// undo ends the transfer at once (the body is never read), and so does an
-// announced length beyond MaxBodySize.
-void THttpCli::CheckHead(TRun& Run) {
-    QNetworkReply* R = Run.Reply;
-    const int Status = StatusOf(R);
-    if (Status >= 400) {
-        Run.HeadSeen = true;
-        Run.FailStatus = Status;
-        R->abort();
-        return;
+// Connects the signals of Run's new socket: the request goes out once the
+// connection (or TLS) is up, every sign of progress restarts the silence
+// timer.
+void THttpCli::Wire(TRun& Run) {
+    QSslSocket* S = Run.Socket.get();
+    const auto Progress = [&Run] { Run.Progress(); };
+    QObject::connect(S, &QSslSocket::connected, S, [this, &Run, Progress] {
+        Progress();
+        if (Run.Tunnel)
+            Run.Socket->write(ConnectText(*this, Run.Url, Run.Credentials));
+        else if (!IsHttps(Run.Url))
+            Run.Socket->write(RequestText(
+                *this, Run.Url, !Run.Proxy.Host.isEmpty(),
+                ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
+    });
+    QObject::connect(S, &QSslSocket::encrypted, S, [this, &Run, Progress] {
+        Progress();
+        Run.Socket->write(
+            RequestText(*this, Run.Url, false,
+                        ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
+    });
+    QObject::connect(S, &QSslSocket::bytesWritten, S, Progress);
+    QObject::connect(S, &QSslSocket::readyRead, S, [this, &Run, Progress] {
+        Progress();
+        Receive(Run);
+    });
+    QObject::connect(S, &QSslSocket::disconnected, S, [this, &Run] { Closed(Run); });
+    QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
+        if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
+        if (E == QAbstractSocket::HostNotFoundError)
+            Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
+        else
+            Run.Fail(FromQ(Run.Socket->errorString()));
+    });
+}
+
+// Opens the connection of a hop to Run.Url: to the proxy when there is
+// one (through a tunnel for https), else to the host; https with the
+// socket's own peer verification, the host name also naming the server
+// wanted (SNI). A certificate that does not verify fails the request.
+void THttpCli::StartHop(TRun& Run) {
+    Discard(Run.Socket);
+    ++Run.Hop;
+    Run.PeerClosed = false;
+    Run.Tunnel = !Run.Proxy.Host.isEmpty() && IsHttps(Run.Url);
+    Run.Reader = THttpReader(Run.Tunnel);
+    Run.Socket = std::make_unique<QSslSocket>();
+    QSslSocket* S = Run.Socket.get();
+    S->setProxy(QNetworkProxy::NoProxy);  // not one of the environment's
+    S->setReadBufferSize(kReadBufferBytes);
+    Wire(Run);
+    Run.Progress();
+    if (!Run.Proxy.Host.isEmpty())
+        S->connectToHost(Run.Proxy.Host, Run.Proxy.Port);
+    else if (IsHttps(Run.Url))
+        S->connectToHostEncrypted(HostOf(Run.Url), PortOf(Run.Url));
+    else
+        S->connectToHost(HostOf(Run.Url), PortOf(Run.Url));
+}
+
+// The peer closed the connection: what it sent before is taken first.
+void THttpCli::Closed(TRun& Run) {
+    Run.PeerClosed = true;
+    Receive(Run);
+}
+
+// Takes what has arrived, a read buffer's worth at a time. A handler that
+// pumps events (to repaint a label) may bring the next readyRead, or the
+// close, while this runs: the nested call returns at once and this loop
+// takes the data, and the close once all of it is in, so the pieces reach
+// the stream in order.
+void THttpCli::Receive(TRun& Run) {
+    if (Run.Receiving) return;
+    const int Hop = Run.Hop;  // a redirect or retry gives a new connection
+    {
+        Run.Receiving = true;
+        struct TDone {
+            bool& Flag;
+            ~TDone() { Flag = false; }
+        } Done{Run.Receiving};
+        while (Run.Going() && Run.Hop == Hop) {
+            const QByteArray Data = Run.Socket->read(kReadBufferBytes);
+            if (Data.isEmpty()) break;
+            Feed(Run, Data.constData(), static_cast<size_t>(Data.size()));
+        }
     }
-    if (Status < 200 || Status >= 300) return;  // a redirect Qt follows, or no status yet
-    Run.HeadSeen = true;
-    if (R->hasRawHeader("Content-Length")) {
-        const std::optional<int64_t> Length = ParseLength(R->rawHeader("Content-Length"));
-        if (!Length) return Stop(Run, "The answer gives no valid length");
-        Run.Announced = *Length;
-    }
-    const QByteArray Packing = R->rawHeader("Content-Encoding").trimmed().toLower();
-    if (Packing == "gzip" || Packing == "x-gzip" || Packing == "deflate")
-        Run.Inflater = std::make_unique<TInflater>(Packing == "deflate");
-    else if (!Packing.isEmpty() && Packing != "identity")
-        return Stop(Run, "The body is packed in an unknown way");
-    if (MaxBodySize > 0 && !Run.Inflater && Run.Announced > MaxBodySize) {
-        Run.TooLarge = true;
-        R->abort();
+    if (Run.PeerClosed && Run.Going() && Run.Hop == Hop && !Run.Socket->bytesAvailable()) {
+        Run.Reader.Finish();
+        Settle(Run);
     }
 }
 
-void THttpCli::Stop(TRun& Run, const char* Why) {
-    Run.Broken = Why;
-    Run.Reply->abort();
+// Hands Data to the reader, looking at the head as soon as it is in.
+void THttpCli::Feed(TRun& Run, const char* Data, size_t Size) {
+    const int Hop = Run.Hop;
+    const THttpReader::TSink Sink = [this, &Run](const char* P, size_t N) { return Consume(Run, P, N); };
+    while (Size > 0 && Run.Going() && Run.Hop == Hop) {
+        const bool HadHead = Run.Reader.HeadDone();
+        const size_t Used = Run.Reader.Take(Data, Size, Sink);
+        Data += Used;
+        Size -= Used;
+        if (!HadHead && Run.Reader.HeadDone() && !TakeHead(Run)) return;
+        if (Run.Reader.State() == THttpReader::hsDone || Run.Reader.State() == THttpReader::hsBroken)
+            return Settle(Run);
+        if (Used == 0) return;
+    }
+}
+
+// The answer is complete or broken.
+void THttpCli::Settle(TRun& Run) {
+    if (!Run.Going()) return;
+    if (Run.Reader.State() == THttpReader::hsBroken)
+        Run.Fail(Run.Reader.Failure());
+    else if (Run.Reader.State() == THttpReader::hsDone)
+        Run.End();
+}
+
+// Looks at a head: the proxy's answer to CONNECT, its request for
+// credentials or the server's (for the user name and password the address
+// carries), a redirect, a failure status. For the page's own answer a
+// length that is no single number or a packing the client cannot undo
+// ends the transfer at once (the body is never read), and so does an
+// announced length beyond MaxBodySize. False when this connection is done
+// with.
+bool THttpCli::TakeHead(TRun& Run) {
+    const THttpHead& Head = Run.Reader.Head();
+    Run.Status = Head.Status;
+    Run.Reason = Head.Reason;
+    if (!Run.Tunnel) Run.Cookies.Take(Head, Run.Url);
+    if (RetryWithCredentials(Run)) return false;
+    if (Run.Tunnel) return OpenTunnel(Run);
+    if (IsRedirect(Head.Status)) return Redirect(Run);
+    if (Head.Status >= 400) {
+        Run.FailStatus = Head.Status;
+        Run.End();
+        return false;
+    }
+    if (Run.Reader.State() == THttpReader::hsBroken) return Run.Fail(Run.Reader.Failure());
+    std::string Packing = Head.Field("Content-Encoding").value_or("");
+    for (char& C : Packing) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Packing == "gzip" || Packing == "x-gzip" || Packing == "deflate")
+        Run.Inflater = std::make_unique<TInflater>(Packing == "deflate");
+    else if (!Packing.empty() && Packing != "identity")
+        return Run.Fail("The body is packed in an unknown way");
+    if (MaxBodySize > 0 && !Run.Inflater && Run.Reader.Length().value_or(0) > MaxBodySize) {
+        Run.TooLarge = true;
+        Run.End();
+        return false;
+    }
+    Run.Begun = true;
+    Run.Guard([&] { Fire(OnDocBegin); });
+    return Run.Going();
+}
+
+// A 407 from the proxy or a 401 from the server, with credentials for it
+// at hand and not sent yet: the request goes again, with them.
+bool THttpCli::RetryWithCredentials(TRun& Run) {
+    const int Status = Run.Reader.Head().Status;
+    if (Status == 407 && !Run.Proxy.Host.isEmpty() && !Run.Credentials && !ProxyUsername.empty())
+        Run.Credentials = true;
+    else if (Status == 401 && !Run.Tunnel && !Run.ServerCredentials && HasUserInfo(Run.Url))
+        Run.ServerCredentials = true;
+    else
+        return false;
+    StartHop(Run);
+    return true;
+}
+
+// The proxy's answer to CONNECT: a 2xx opens the tunnel, through which TLS
+// to the host starts.
+bool THttpCli::OpenTunnel(TRun& Run) {
+    const int Status = Run.Reader.Head().Status;
+    if (Status >= 400) {
+        Run.FailStatus = Status;
+        Run.End();
+    } else if (Status < 200 || Status >= 300) {
+        Run.Fail("The proxy opened no tunnel");
+    } else {
+        Run.Tunnel = false;
+        Run.Reader = THttpReader();
+        Run.Socket->setPeerVerifyName(HostOf(Run.Url));
+        Run.Socket->startClientEncryption();
+    }
+    return false;
+}
+
+// Follows a redirect, as long as it stays with http and https, never goes
+// from https down to http, and comes within kMaxRedirects. False: this
+// connection is done with.
+bool THttpCli::Redirect(TRun& Run) {
+    const std::optional<std::string> Location = Run.Reader.Head().Field("Location");
+    const bool Given = Location && !Location->empty();
+    const QUrl Next = Given ? Run.Url.resolved(QUrl(QString::fromUtf8(*Location))) : QUrl();
+    const QString Scheme = Next.scheme().toLower();
+    if (!Next.isValid() || (Scheme != QLatin1String("http") && Scheme != QLatin1String("https")) ||
+        Next.host().isEmpty())
+        return Run.Fail("Unknown protocol specified");
+    if (IsHttps(Run.Url) && !IsHttps(Next)) return Run.Fail("Insecure redirect");
+    if (++Run.Redirects > kMaxRedirects) return Run.Fail("Too many redirects");
+    Run.Url = Next;
+    StartHop(Run);
+    return false;
+}
+
+// A piece of the body as sent: unpacked when packed, then written.
+bool THttpCli::Consume(TRun& Run, const char* Data, size_t Size) {
+    if (!Run.Inflater) return Put(Run, Data, Size);
+    if (!Run.Inflater->Feed(Data, Size, [&](const char* P, size_t N) { return Put(Run, P, N); }))
+        Run.Fail("The packed body is damaged");
+    return Run.Going();
 }
 
 bool THttpCli::Put(TRun& Run, const char* Data, size_t Size) {
     if (MaxBodySize > 0 && FRcvdCount + static_cast<int64_t>(Size) > MaxBodySize) {
         Run.TooLarge = true;
-        Run.Reply->abort();
+        Run.End();
         return false;
     }
     Run.Guard([&] {
@@ -282,45 +603,7 @@ bool THttpCli::Put(TRun& Run, const char* Data, size_t Size) {
         FRcvdCount += static_cast<int64_t>(Size);
         Fire(OnDocData);
     });
-    return Run.Owner && !Run.HandlerError && !Run.Aborted;
-}
-
-// Takes what has arrived of the body, a read buffer's worth at a time,
-// each byte counted against MaxBodySize as it comes. A handler that pumps
-// events (to repaint a label) may bring the next readyRead while this
-// runs: the nested call returns at once and this loop takes the data, so
-// the pieces reach the stream in order.
-void THttpCli::Receive(TRun& Run) {
-    if (Run.Receiving) return;
-    Run.Receiving = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } Done{Run.Receiving};
-    const auto Going = [&Run] {
-        return Run.Owner && !Run.HandlerError && !Run.TooLarge && !Run.Aborted && !Run.FailStatus &&
-               Run.Broken.empty();
-    };
-    while (Going()) {
-        if (!Run.HeadSeen) {
-            CheckHead(Run);
-            if (!Going()) return;
-        }
-        if (!Run.Begun && Run.Reply->bytesAvailable() > 0) {
-            Run.Begun = true;
-            Run.Guard([&] { Fire(OnDocBegin); });
-            continue;
-        }
-        const QByteArray Data = Run.Reply->read(kReadBufferBytes);
-        if (Data.isEmpty()) return;
-        Run.RawCount += Data.size();
-        if (!Run.Inflater) {
-            Put(Run, Data.constData(), static_cast<size_t>(Data.size()));
-        } else if (!Run.Inflater->Feed(Data.constData(), static_cast<size_t>(Data.size()),
-                                       [&](const char* P, size_t N) { return Put(Run, P, N); })) {
-            Stop(Run, "The packed body is damaged");
-        }
-    }
+    return Run.Going() && !Run.Aborted;
 }
 
 void THttpCli::Get() {
@@ -329,12 +612,14 @@ void THttpCli::Get() {
     FStatusCode = 0;
     FReasonPhrase.clear();
     FRcvdCount = 0;
-    const QUrl Url = ParseAddress(URL);
-    const QNetworkProxy Proxy = MakeProxy(*this);
-
     TRun Run;
+    Run.Url = ParseAddress(URL);
+    Run.Proxy = MakeProxy(*this);
     Run.Owner = this;
-    Run.Manager.setProxy(Proxy);
+    Run.Silence.setSingleShot(true);
+    QObject::connect(&Run.Silence, &QTimer::timeout, [&Run] {
+        if (Run.Owner) Run.Fail("No answer within " + std::to_string(Run.Owner->Timeout) + " ms");
+    });
     FRun = &Run;
     struct TDetach {
         TRun& R;
@@ -343,53 +628,24 @@ void THttpCli::Get() {
         }
     } Detach{Run};
 
-    Run.Reply = Run.Manager.get(MakeRequest(*this, Url));
-    Run.Reply->setReadBufferSize(kReadBufferBytes);
-    QObject::connect(Run.Reply, &QNetworkReply::metaDataChanged, [&Run] {
-        if (!Run.Owner || Run.Finished) return;
-        if (!Run.HeadSeen) Run.Owner->CheckHead(Run);
-        const int Status = StatusOf(Run.Reply);
-        if (Run.Begun || !Run.HeadSeen || Status >= 300 || Run.TooLarge || !Run.Broken.empty()) return;
-        Run.Begun = true;
-        Run.Guard([&] { Run.Owner->Fire(Run.Owner->OnDocBegin); });
-    });
-    QObject::connect(Run.Reply, &QNetworkReply::readyRead, [&Run] {
-        if (Run.Owner) Run.Owner->Receive(Run);
-    });
-    QObject::connect(Run.Reply, &QNetworkReply::finished, [&Run] {
-        Run.Finished = true;
-        Run.Loop.quit();
-    });
+    StartHop(Run);
     if (!Run.Finished) Run.Loop.exec();
     if (!Run.Owner) throw EHttpException("The HTTP client was destroyed during the request", 0);
     FRun = nullptr;
+    Finish(Run);
+}
 
-    QNetworkReply* R = Run.Reply;
-    if (R->error() == QNetworkReply::NoError) Receive(Run);  // what came with the last signal
-    FStatusCode = Run.FailStatus ? Run.FailStatus : StatusOf(R);
-    FReasonPhrase = FromQ(R->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+// Raises for the way the request ended, or fires the last events.
+void THttpCli::Finish(TRun& Run) {
+    FStatusCode = Run.FailStatus ? Run.FailStatus : Run.Status;
+    FReasonPhrase = FromQ(QString::fromLatin1(Run.Reason));
     if (Run.HandlerError) std::rethrow_exception(Run.HandlerError);
     if (Run.Aborted) throw EHttpException("The request was aborted", 0);
     if (Run.TooLarge) throw EHttpException("The body exceeds " + std::to_string(MaxBodySize) + " bytes", 0);
-    if (FStatusCode >= 400)
+    if (Run.FailStatus)
         throw EHttpException("HTTP " + std::to_string(FStatusCode) + " " + FReasonPhrase, FStatusCode);
-    if (!Run.Broken.empty()) throw EHttpException(Run.Broken, 0);
-    switch (R->error()) {
-        case QNetworkReply::NoError:
-            break;
-        case QNetworkReply::ProxyAuthenticationRequiredError:
-            throw EHttpException("The proxy refused the credentials", 407);
-        case QNetworkReply::OperationCanceledError:  // what the transfer timeout gives
-        case QNetworkReply::TimeoutError:
-            throw EHttpException("No answer within " + std::to_string(Timeout) + " ms", 0);
-        default:
-            throw EHttpException(FromQ(R->errorString()), 0);
-    }
-    // Qt takes a body that stops short of its end as complete in these two
-    // cases; either is a broken answer, not a page.
+    if (!Run.Failure.empty()) throw EHttpException(Run.Failure, 0);
     if (Run.Inflater && !Run.Inflater->Ended()) throw EHttpException("The packed body ends early", 0);
-    if (Run.Announced >= 0 && Run.RawCount != Run.Announced)
-        throw EHttpException("The body does not match its length", 0);
     if (!Run.Begun) {
         Run.Begun = true;
         Fire(OnDocBegin);
@@ -400,5 +656,5 @@ void THttpCli::Get() {
 void THttpCli::Abort() {
     if (!FRun) return;
     FRun->Aborted = true;
-    if (FRun->Reply && !FRun->Finished) FRun->Reply->abort();
+    FRun->End();
 }

@@ -1,6 +1,10 @@
-// The network pack's HTTP client, over Qt Network: one synchronous GET at
-// a time, directly or through an HTTP proxy (with Basic credentials when a
-// user name is set), the body written into a stream the caller supplies.
+// The network pack's HTTP client: one synchronous HTTP/1.1 GET at a time
+// over a socket of its own (TLS for https), directly or through an HTTP
+// proxy (with Basic credentials when a user name is set and the proxy asks
+// for them), the body written into a stream the caller supplies. The
+// answer is read by THttpReader (HttpReader.h). A user name and password
+// in the address answer the server's 401 (Basic); the cookies a server
+// sets during one Get's redirects go back to it, and are then dropped.
 //
 // Entry points: THttpCli (Get, Abort and the properties below) and
 // EHttpException, the failure every Get raises.
@@ -30,8 +34,10 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // status for an answer of 400 or above (404, 407, ...), and 0 for every
 // other failure (refused scheme, failed lookup or connection, abort,
 // timeout, a body beyond MaxBodySize, a broken answer: a length that is no
-// single number or that the body does not match, a packed body that is
-// damaged or ends early, a packing other than gzip or deflate).
+// single number or that the body does not match, a chunk whose size is no
+// hexadecimal number or that lacks its CR LF, chunks that stop before the
+// last, a packed body that is damaged or ends early, a packing other than
+// gzip or deflate).
 class EHttpException : public Exception {
 public:
     EHttpException(const std::string& Msg, int AStatusCode) : Exception(Msg), FStatusCode(AStatusCode) {}
@@ -51,9 +57,9 @@ public:
     THttpCli& operator=(const THttpCli&) = delete;
 
     // Sent as the User-Agent header (Shift-JIS, normally ASCII); empty
-    // leaves Qt's own.
+    // sends "Mozilla/5.0".
     std::string Agent;
-    // Sends "Pragma: no-cache" and always asks the network, never a cache.
+    // Sends "Pragma: no-cache". No answer is ever taken from a cache.
     bool NoCache = false;
     // The address, Shift-JIS as typed. One without a scheme ("host/page",
     // "host:8080/page") is taken as http.
@@ -88,7 +94,8 @@ public:
     // called while a request is already running. A failure status ends the
     // transfer as soon as it is known: its body is never read. A gzip or
     // deflate body is unpacked (and counted unpacked against MaxBodySize);
-    // Qt holds at most about a megabyte of the answer at any time.
+    // the connection holds at most about a megabyte of the answer at any
+    // time. Redirects are followed (at most 10, never from https to http).
     void Get();
     // Ends the running request, so that its Get raises. Idle, it does
     // nothing.
@@ -103,12 +110,22 @@ public:
 
 private:
     struct TRun;
-    void CheckHead(TRun& Run);
-    // Ends the transfer of a broken answer; Get raises with Why.
-    void Stop(TRun& Run, const char* Why);
-    // Writes a piece of the body; false once the transfer is to stop.
-    bool Put(TRun& Run, const char* Data, size_t Size);
+    // The steps of a Get, in HttpProt.cpp; each ends the run (TRun::End)
+    // when the request is over.
+    void StartHop(TRun& Run);
+    void Wire(TRun& Run);
+    void Closed(TRun& Run);
     void Receive(TRun& Run);
+    void Feed(TRun& Run, const char* Data, size_t Size);
+    void Settle(TRun& Run);
+    bool TakeHead(TRun& Run);
+    bool RetryWithCredentials(TRun& Run);
+    bool OpenTunnel(TRun& Run);
+    bool Redirect(TRun& Run);
+    // Pass a piece of the body on; false once the transfer is to stop.
+    bool Consume(TRun& Run, const char* Data, size_t Size);
+    bool Put(TRun& Run, const char* Data, size_t Size);
+    void Finish(TRun& Run);
     void Fire(const TNotifyEvent& Event);
     TRun* FRun = nullptr;
     int FStatusCode = 0;

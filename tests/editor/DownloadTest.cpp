@@ -196,6 +196,13 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
         R.Chunked = Chunked;
         return R;
     };
+    const std::string kChunked = "Transfer-Encoding: chunked\r\n";
+    // A chunk-size line the server never ends: "x" for ever after "5;".
+    const auto EndlessLine = [&] {
+        THttpTestReply R = Raw(kChunked, "5;");
+        R.Endless = true;
+        return R;
+    };
     const struct {
         const char* Name;
         THttpTestReply Reply;
@@ -208,6 +215,10 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
         {"two lengths", Raw("Content-Length: 5\r\nContent-Length: 8\r\n", "hello123"), 64},
         {"negative length", Raw("Content-Length: -5\r\n", "hello"), 64},
         {"body shorter than its length", Raw("Content-Length: 100\r\n", "hello"), 64},
+        {"chunk size zz", Raw(kChunked, "zz\r\nhello\r\n0\r\n\r\n"), 64},
+        {"chunk size of 18 digits", Raw(kChunked, "FFFFFFFFFFFFFFFFFF\r\nhello\r\n0\r\n\r\n"), 64},
+        {"chunk without its CR LF", Raw(kChunked, "5\r\nhelloX\r\n0\r\n\r\n"), 64},
+        {"chunk-size line without end", EndlessLine(), 64},
     };
     Run([&](TFormMainQuillet& F) {
         TLocalHttpServer Server;

@@ -1,21 +1,84 @@
-// THttpCli against a server inside the test: the body and the events, the
-// headers it sends, failures by status, connection, scheme, abort and
-// timeout, the proxy with Basic credentials, and a client destroyed while
-// its request runs.
+// THttpCli against servers inside the test: the body and the events, the
+// headers it sends, redirects, broken answers, failures by status,
+// connection, scheme, abort and timeout, https with peer verification, the
+// proxy with Basic credentials and its tunnel, and a client destroyed
+// while its request runs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/HttpProt.h"
 #include "tests/net/LocalHttpServer.h"
 
 namespace {
+
+// A certificate for 127.0.0.1 that signs itself, valid from 2000 to 2199,
+// and its key: the https server below, trusted only when a test says so.
+constexpr char kCertPem[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBTjCB9qADAgECAhQtodAV9ruFhq30Wb2f0+pikoY9ATAKBggqhkjOPQQDAjAU\n"
+    "MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjE5OTEyMzEw\n"
+    "MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49\n"
+    "AwEHA0IABMX186WHmOmU1zav7311XwuKamEH1MJs74phnr5rKiqcaa8FeGNNzEB4\n"
+    "V6rzCiWwiT3m9rudQqnukDEfTtQ7NomjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiBn3uRLhQzEPBGCNRF2NFYa\n"
+    "mynKEUiPrlcls4gsCyCslAIgMyDPAFIEX8Unf2wZtxcqUjDVy5LGHGf0KPPktHNs\n"
+    "GC4=\n"
+    "-----END CERTIFICATE-----\n";
+constexpr char kKeyPem[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLIcd+/a8eT5EmOfu\n"
+    "Xtc1pWhB6yuYBaUFI3PG5VNHwDehRANCAATF9fOlh5jplNc2r+99dV8LimphB9TC\n"
+    "bO+KYZ6+ayoqnGmvBXhjTcxAeFeq8wolsIk95va7nUKp7pAxH07UOzaJ\n"
+    "-----END PRIVATE KEY-----\n";
+
+// An https server on 127.0.0.1 that answers every request with Answer
+// (raw bytes) and closes; Requests holds the heads it received.
+class TLocalHttpsServer {
+public:
+    TLocalHttpsServer() {
+        QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
+        Config.setLocalCertificate(Certificate());
+        Config.setPrivateKey(QSslKey(QByteArray(kKeyPem), QSsl::Ec));
+        FServer.setSslConfiguration(Config);
+        FServer.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(&FServer, &QSslServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* S = FServer.nextPendingConnection()) Serve(S);
+        });
+    }
+    static QSslCertificate Certificate() { return QSslCertificate(QByteArray(kCertPem)); }
+    std::string Url(const std::string& Path) const {
+        return "https://127.0.0.1:" + std::to_string(FServer.serverPort()) + Path;
+    }
+    std::string Answer;
+    std::vector<std::string> Requests;
+
+private:
+    void Serve(QTcpSocket* S) {
+        S->setParent(&FServer);
+        QObject::connect(S, &QTcpSocket::readyRead, S, [this, S] {
+            FHead += S->readAll().toStdString();
+            if (FHead.find("\r\n\r\n") == std::string::npos) return;
+            Requests.push_back(FHead);
+            FHead.clear();
+            S->write(Answer.data(), static_cast<qint64>(Answer.size()));
+            S->disconnectFromHost();
+        });
+        QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
+    }
+    QSslServer FServer;
+    std::string FHead;
+};
 
 class HttpCli : public ::testing::Test {
 protected:
@@ -104,6 +167,64 @@ TEST_F(HttpCli, FollowsARedirect) {
     Cli.Get();
     EXPECT_EQ(Body.Bytes(), "new page");
     EXPECT_EQ(Server.Requests.size(), 2u);
+}
+
+// At most 10 redirects are followed, and only to http and https.
+TEST_F(HttpCli, RedirectsEndAtALoopOrAnotherScheme) {
+    const struct {
+        const char* Name;
+        std::string Location;  // "+": the request's own target with "x" added
+        size_t Requests;
+        const char* Message;
+    } Cases[] = {
+        {"a loop", "+", 11, "Too many redirects"},
+        {"to ftp", "ftp://127.0.0.1/x", 1, "Unknown protocol specified"},
+        {"to a file", "file:///etc/passwd", 1, "Unknown protocol specified"},
+        {"nowhere", "", 1, "Unknown protocol specified"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Server.Requests.clear();
+        Server.Handler = [&](const THttpTestRequest& R) {
+            const std::string To = C.Location == "+" ? R.Target + "x" : C.Location;
+            return THttpTestReply{302, "Found", {{"Location", To}}, "moved"};
+        };
+        Cli.URL = Server.Url("/loop");
+        EXPECT_EQ(GetFails(), 0);
+        EXPECT_EQ(Message, C.Message);
+        EXPECT_EQ(Server.Requests.size(), C.Requests);
+        EXPECT_EQ(Body.Size(), 0);
+    }
+}
+
+TEST_F(HttpCli, SendsTheHostWithItsPortAndAsksForOneAnswerOnly) {
+    Cli.URL = Server.Url("/");
+    Cli.Get();
+    ASSERT_EQ(Server.Requests.size(), 1u);
+    EXPECT_EQ(Server.Requests[0].Header("host"), "127.0.0.1:" + std::to_string(Server.Port()));
+    EXPECT_EQ(Server.Requests[0].Header("connection"), "close");
+}
+
+// The user name and password an address carries go to its server once it
+// asks (401), as Basic credentials; wrong ones fail with 401.
+TEST_F(HttpCli, CredentialsOfTheAddressAnswerTheServersRequest) {
+    Server.Handler = [](const THttpTestRequest& R) {
+        if (R.Header("authorization") != "Basic dXNlcjpzZWNyZXQ=")  // user:secret
+            return THttpTestReply{401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"test\""}}, ""};
+        return THttpTestReply{200, "OK", {}, "private page"};
+    };
+    const std::string Host = "127.0.0.1:" + std::to_string(Server.Port());
+    Cli.URL = "http://user:secret@" + Host + "/private";
+    EXPECT_EQ(GetFails(), -1) << Message;
+    EXPECT_EQ(Body.Bytes(), "private page");
+    ASSERT_EQ(Server.Requests.size(), 2u);
+    EXPECT_EQ(Server.Requests[0].Header("authorization"), "");
+
+    Cli.URL = "http://user:wrong-pass@" + Host + "/private";
+    EXPECT_EQ(GetFails(), 401);
+    EXPECT_EQ(Message.find("wrong-pass"), std::string::npos);
+    Cli.URL = "http://" + Host + "/private";
+    EXPECT_EQ(GetFails(), 401);
 }
 
 TEST_F(HttpCli, StatusOf400OrAboveRaisesAndDropsThePage) {
@@ -231,13 +352,17 @@ TEST_F(HttpCli, PackedBodiesAreUnpacked) {
     }
 }
 
+const std::string kChunked = "Transfer-Encoding: chunked\r\n";
+constexpr char kBadSize[] = "A chunk size of the body is broken";
+
 // What the protocol calls a broken answer fails, whatever came of it.
 TEST_F(HttpCli, BrokenAnswersFail) {
     const std::string Cut = kGzip.substr(0, 20);
     const struct {
         const char* Name;
         std::string Raw;
-        const char* Message;  // nullptr: Qt's own
+        const char* Message;  // nullptr: any
+        bool Endless = false;
     } Cases[] = {
         {"gzip cut short, length to match", Answer("Content-Encoding: gzip\r\n" + Length(Cut.size()), Cut),
          "The packed body ends early"},
@@ -254,6 +379,13 @@ TEST_F(HttpCli, BrokenAnswersFail) {
         {"length and chunks", Answer(Length(3) + "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"),
          "The body does not match its length"},
         {"body shorter than its length", Answer(Length(100), "hello"), nullptr},
+        {"chunk size zz", Answer(kChunked, "zz\r\nhello\r\n0\r\n\r\n"), kBadSize},
+        {"chunk size of 18 digits", Answer(kChunked, "FFFFFFFFFFFFFFFFFF\r\nhello\r\n0\r\n\r\n"), kBadSize},
+        {"chunk without its CR LF", Answer(kChunked, "5\r\nhelloX\r\n0\r\n\r\n"),
+         "A chunk of the body is broken"},
+        {"no last chunk", Answer(kChunked, "5\r\nhello\r\n"), "The chunked body ends early"},
+        // The size line never ends: the server sends "x" for ever after it.
+        {"chunk-size line without end", Answer(kChunked, "5;"), kBadSize, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -261,6 +393,7 @@ TEST_F(HttpCli, BrokenAnswersFail) {
         Server.Handler = [&](const THttpTestRequest&) {
             THttpTestReply R;
             R.Raw = C.Raw;
+            R.Endless = C.Endless;
             return R;
         };
         Cli.URL = Server.Url("/broken");
@@ -341,6 +474,49 @@ TEST_F(HttpCli, ClientDestroyedDuringItsRequestLeavesGetSafely) {
     C->OnDocData = [&](TObject*) { QTimer::singleShot(0, [&] { Owned.reset(); }); };
     EXPECT_THROW(C->Get(), EHttpException);
     EXPECT_EQ(Owned, nullptr);
+}
+
+// https with the socket's own peer verification: a page from a server
+// whose certificate is trusted arrives (its host name checked); an
+// untrusted one fails before any request goes out, and a redirect from
+// https down to http is refused.
+TEST_F(HttpCli, HttpsVerifiesThePeerAndStaysSecure) {
+    TLocalHttpsServer Tls;
+    const QSslConfiguration Default = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration Trusting = Default;
+    Trusting.addCaCertificate(TLocalHttpsServer::Certificate());
+    const struct {
+        const char* Name;
+        bool Trusted;
+        std::string Answer;
+        const char* Body;  // nullptr: Get fails
+        size_t Requests;
+    } Cases[] = {
+        {"trusted", true, Answer(Length(11), "secure page"), "secure page", 1},
+        {"untrusted", false, Answer(Length(11), "secure page"), nullptr, 0},
+        {"redirect to http", true,
+         "HTTP/1.1 302 Found\r\nLocation: " + Server.Url("/plain") + "\r\nContent-Length: 0\r\n\r\n", nullptr,
+         1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Body.Clear();
+        Tls.Requests.clear();
+        Tls.Answer = C.Answer;
+        QSslConfiguration::setDefaultConfiguration(C.Trusted ? Trusting : Default);
+        Cli.URL = Tls.Url("/secure");
+        Cli.Timeout = 5000;
+        const int Status = GetFails();
+        QSslConfiguration::setDefaultConfiguration(Default);
+        EXPECT_EQ(Status, C.Body ? -1 : 0) << Message;
+        EXPECT_EQ(Body.Bytes(), C.Body ? C.Body : "");
+        ASSERT_EQ(Tls.Requests.size(), C.Requests);
+        if (C.Requests) {
+            EXPECT_EQ(Tls.Requests[0].rfind("GET /secure HTTP/1.1\r\n", 0), 0u);
+            EXPECT_NE(Tls.Requests[0].find("Host: 127.0.0.1:"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(Server.Requests.empty());
 }
 
 class HttpCliProxy : public HttpCli {
@@ -424,6 +600,80 @@ TEST_F(HttpCliProxy, WrongOrMissingCredentialsFailWith407WithoutThePassword) {
         EXPECT_EQ(GetFails(), 407);
         EXPECT_EQ(Message.find("wrong-pass"), std::string::npos);
         EXPECT_EQ(Body.Size(), 0);
+    }
+}
+
+// Through the proxy, names and addresses go out as the protocol writes
+// them: an IPv6 address in brackets, a name beyond ASCII in its ACE form,
+// the port only when it is not the scheme's own.
+TEST_F(HttpCliProxy, WritesTheTargetAndHostAsTheProtocolDoes) {
+    const struct {
+        const char* Url;
+        const char* Target;
+        const char* Host;
+    } Cases[] = {
+        {"http://[::1]:8080/a?b=1#frag", "http://[::1]:8080/a?b=1", "[::1]:8080"},
+        {"http://\x93\xFA\x96\x7B.example/", "http://xn--wgv71a.example/", "xn--wgv71a.example"},  // 日本
+        {"http://pages.example.invalid:80", "http://pages.example.invalid/", "pages.example.invalid"},
+    };
+    Proxy.Handler = [](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, "via proxy"}; };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Url);
+        Proxy.Requests.clear();
+        Cli.URL = C.Url;
+        EXPECT_EQ(GetFails(), -1) << Message;
+        ASSERT_EQ(Proxy.Requests.size(), 1u);
+        EXPECT_EQ(Proxy.Requests[0].Target, C.Target);
+        EXPECT_EQ(Proxy.Requests[0].Header("host"), C.Host);
+    }
+}
+
+// An https page goes through a tunnel the proxy opens (after asking for
+// the credentials), never in plain text through the proxy. The proxy here
+// speaks no TLS: the page fails once the tunnel is open.
+TEST_F(HttpCliProxy, OpensATunnelForHttpsAndFailsWithoutTls) {
+    Cli.ProxyUsername = "user";
+    Cli.ProxyPassword = "secret";
+    Cli.URL = "https://pages.example.invalid/secret.html";
+    EXPECT_EQ(GetFails(), 0);
+    EXPECT_EQ(Body.Size(), 0);
+    EXPECT_EQ(Events.find('E'), std::string::npos);
+    ASSERT_EQ(Proxy.Requests.size(), 2u);
+    for (const THttpTestRequest& R : Proxy.Requests) {
+        EXPECT_EQ(R.Method, "CONNECT");
+        EXPECT_EQ(R.Target, "pages.example.invalid:443");
+        EXPECT_EQ(R.Header("host"), "pages.example.invalid:443");
+    }
+    EXPECT_EQ(Proxy.Requests[0].Header("proxy-authorization"), "");
+    EXPECT_EQ(Proxy.Requests[1].Header("proxy-authorization"), "Basic dXNlcjpzZWNyZXQ=");
+}
+
+// A cookie set on the way through redirects goes back to the host that
+// set it (not to another, and a Secure one not over http); a Max-Age of 0
+// takes one away.
+TEST_F(HttpCliProxy, CookiesOfARedirectGoBackOnlyToTheirHost) {
+    Proxy.Handler = [](const THttpTestRequest& R) {
+        const auto To = [](const char* Url, std::vector<std::pair<std::string, std::string>> Fields) {
+            Fields.emplace_back("Location", Url);
+            return THttpTestReply{302, "Found", Fields, ""};
+        };
+        if (R.Target == "http://a.example.invalid/login")
+            return To("http://b.example.invalid/check", {{"Set-Cookie", "sid=42; Path=/; HttpOnly"},
+                                                         {"Set-Cookie", "old=1"},
+                                                         {"Set-Cookie", "safe=1; Secure"}});
+        if (R.Target == "http://b.example.invalid/check") return To("http://a.example.invalid/page", {});
+        if (R.Target == "http://a.example.invalid/page")
+            return To("/end", {{"Set-Cookie", "old=; Max-Age=0"}});
+        return THttpTestReply{200, "OK", {}, "the end"};
+    };
+    Cli.URL = "http://a.example.invalid/login";
+    EXPECT_EQ(GetFails(), -1) << Message;
+    EXPECT_EQ(Body.Bytes(), "the end");
+    ASSERT_EQ(Proxy.Requests.size(), 4u);
+    const char* const Expected[] = {"", "", "sid=42; old=1", "sid=42"};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Proxy.Requests[i].Target);
+        EXPECT_EQ(Proxy.Requests[i].Header("cookie"), Expected[i]);
     }
 }
 

@@ -1,5 +1,5 @@
 // One Qt application object for the whole net test program: sockets and
-// the network access manager need it.
+// the TLS server need it.
 #include <QCoreApplication>
 
 #include "tests/common/AppEnvironment.h"
