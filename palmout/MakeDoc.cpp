@@ -229,7 +229,8 @@ int TBuf::PutLiteral(uint8_t C) {
 // the longest candidate found (3 to 10 bytes) as a back-reference, or one
 // literal. After a literal the candidate keeps its length; a match may
 // never take in the block's last byte. Search(i, m) must answer exactly
-// LastPosBefore(T, T[i .. i+m-1], i - 1).
+// LastPosBefore(T, T[i .. i+m-1], i - 1), or -1 where that start lies
+// more than kMaxDistance before i (the coder rejects both alike).
 template <class TSearch>
 int TBuf::CompressWith(TSearch& Search) {
     const int Len = static_cast<int>(Data.size());
