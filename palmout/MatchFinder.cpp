@@ -8,8 +8,10 @@ TMatchFinder::TMatchFinder()
     : FT(kMaxBlock + kPad, 0),
       FHead2(1u << kHash2Bits, -1),
       FHead3(1u << kHash3Bits, -1),
+      FHead4(1u << kHash4Bits, -1),
       FPrev2(kMaxBlock, -1),
       FPrev3(kMaxBlock, -1),
+      FPrev4(kMaxBlock, -1),
       FKnown(static_cast<size_t>(kRow) * kMaxBlock, 0),
       FStack(kMaxBlock, 0) {}
 
@@ -23,6 +25,7 @@ void TMatchFinder::Reset(const uint8_t* T, int Len) {
     std::fill(std::begin(FHead1), std::end(FHead1), -1);
     std::fill(FHead2.begin(), FHead2.end(), -1);
     std::fill(FHead3.begin(), FHead3.end(), -1);
+    std::fill(FHead4.begin(), FHead4.end(), -1);
     // The generation lives in the top bits of FKnown; on wrap the table
     // starts clean so an old entry can never pass for a new one.
     if (++FGen > 0xFFFF) {
@@ -56,6 +59,10 @@ inline bool TMatchFinder::Same(int A, int B, int m) const {
     }
 }
 
+inline const int16_t* TMatchFinder::ChainFor(int m) const {
+    return m == 2 ? FPrev2.data() : m == 3 ? FPrev3.data() : FPrev4.data();
+}
+
 // Puts the positions up to i - 1 into the chains.
 inline void TMatchFinder::InsertBefore(int i) {
     for (int P = FInserted; P < i; ++P) {
@@ -67,6 +74,9 @@ inline void TMatchFinder::InsertBefore(int i) {
         int16_t& H3 = FHead3[Hash3(Key)];
         FPrev3[P] = H3;
         H3 = static_cast<int16_t>(P);
+        int16_t& H4 = FHead4[Hash4(Key)];
+        FPrev4[P] = H4;
+        H4 = static_cast<int16_t>(P);
     }
     FInserted = std::max(FInserted, i);
 }
@@ -76,13 +86,13 @@ inline void TMatchFinder::InsertBefore(int i) {
 int TMatchFinder::LastOccurrence(int i, int m, const int16_t* Prev) {
     if (i < m) return -1;
     int Q;
-    if (m >= 4 && FLastI == i && FLastM == m - 1) {
+    if (m >= 5 && FLastI == i && FLastM == m - 1) {
         // Every occurrence of the longer string is one of the shorter.
         Q = FLastQ;
         if (Q < 0) return -1;
     } else {
         const uint32_t Key = KeyAt(i);
-        Q = m == 2 ? FHead2[Hash2(Key)] : FHead3[Hash3(Key)];
+        Q = m == 2 ? FHead2[Hash2(Key)] : m == 3 ? FHead3[Hash3(Key)] : FHead4[Hash4(Key)];
     }
     while (Q > i - m) Q = Prev[Q];
     const int Floor = std::max(0, i - kMaxDistance);
@@ -157,7 +167,7 @@ int TMatchFinder::LastHit(int i, int m) {
         const int Q = FHead1[FT[i]];
         return i - Q <= kMaxDistance ? Q : -1;
     }
-    const int16_t* Prev = m == 2 ? FPrev2.data() : FPrev3.data();
+    const int16_t* Prev = ChainFor(m);
     const int Q = LastOccurrence(i, m, Prev);
     FLastI = i;
     FLastM = m;

@@ -4,8 +4,8 @@
 // T[0 .. i-1] whose hits never overlap — whenever that start lies within
 // a back-reference's reach of i; the coder has no use for a farther one.
 //
-// How: every position before i sits in a hash chain of its first two and
-// one of its first three bytes (newest first), so the last occurrence Q of
+// How: every position before i sits in hash chains of its first two,
+// three and four bytes (newest first), so the last occurrence Q of
 // S that ends by i is a short walk away, bounded by the reach. Q is a hit
 // of the scan unless another occurrence overlaps it from the left: the
 // scan takes every occurrence that starts at or after the end of its
@@ -45,6 +45,7 @@ private:
     static constexpr int kRow = kMaxLen + 1;  // per-position rows, indexed by length
     static constexpr int kHash2Bits = 12;
     static constexpr int kHash3Bits = 13;
+    static constexpr int kHash4Bits = 13;
     // Bytes after the block that loads of up to 16 bytes may touch.
     static constexpr int kPad = 16;
 
@@ -56,15 +57,19 @@ private:
     bool Same(int A, int B, int m) const;
     static uint32_t Hash2(uint32_t Key) { return (Key & 0xFFFF) * 0x9E3779B1u >> (32 - kHash2Bits); }
     static uint32_t Hash3(uint32_t Key) { return (Key & 0xFFFFFF) * 0x9E3779B1u >> (32 - kHash3Bits); }
+    static uint32_t Hash4(uint32_t Key) { return Key * 0x9E3779B1u >> (32 - kHash4Bits); }
+    const int16_t* ChainFor(int m) const;
     uint32_t KeyAt(int P) const;
 
     std::vector<uint8_t> FT;  // the block, then kPad zero bytes
     int FLen = 0;
     int FInserted = 0;  // positions 0 .. FInserted-1 are in the chains
     int16_t FHead1[256] = {};
-    // Newest position per hash of two / three bytes, -1 when none; the
-    // chains go on through FPrev2 / FPrev3, indexed by position.
-    std::vector<int16_t> FHead2, FHead3, FPrev2, FPrev3;
+    // Newest position per hash of two / three / four bytes, -1 when none;
+    // the chains go on through FPrev2 / FPrev3 / FPrev4, indexed by
+    // position. A string of m bytes walks the chain of its first
+    // min(m, 4) bytes.
+    std::vector<int16_t> FHead2, FHead3, FHead4, FPrev2, FPrev3, FPrev4;
     // The last query, so that the next length at the same i walks on from
     // the occurrence found instead of from the chain's head.
     int FLastI = -1, FLastM = 0, FLastQ = -1;
