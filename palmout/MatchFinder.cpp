@@ -139,30 +139,49 @@ int TMatchFinder::HitUpTo(int Q, int P, int m, const int16_t* Prev) {
     return H;
 }
 
-// The last hit up to the occurrence Q of length m whose nearest earlier
-// occurrence lies D < m bytes before it, from the answer kept for an
-// earlier occurrence Q0 when T[Q0 .. Q+m-1] has period D; -1 when that
-// answer does not serve. Then the occurrences in (Q0, Q] are exactly Q0 +
-// j D (another would lie nearer than D before Q), so after the hit kept
-// the scan takes the first of them that starts at or after its end, and
-// from there every ceil(m / D)-th.
-int TMatchFinder::HitInRun(int Q, int D, int m) {
-    // Longer stretches are left to the general walk: the check would cost
-    // more than it saves.
-    constexpr int kMaxStep = 64;
-    const TRun& R = FRun[m];
-    if (R.D != D || R.Q >= Q || Q - R.Q > kMaxStep || (Q - R.Q) % D != 0) return -1;
-    const uint8_t* T = FT.data();
-    if (std::memcmp(T + R.Q, T + R.Q + D, static_cast<size_t>(Q + m - D - R.Q)) != 0) return -1;
-    const int J = (Q - R.Q) / D;
-    const int First = (R.Hit + m - R.Q + D - 1) / D;  // at least 1: the kept hit ends after R.Q
-    if (First > J) return R.Hit;
+namespace {
+
+// The last hit up to Q, an occurrence of length m whose nearest earlier
+// occurrence lies D < m bytes before it, from the last hit H0 up to an
+// earlier occurrence Q0 where T[Q0 .. Q+m-1] has period D and Q - Q0 is a
+// multiple of D. The occurrences in (Q0, Q] are then exactly Q0 + j D
+// (another would lie nearer than D before Q), so the scan takes the first
+// of them that starts at or after the end of H0, and from there every
+// ceil(m / D)-th.
+int HitAcrossRun(int Q0, int H0, int Q, int D, int m) {
+    const int J = (Q - Q0) / D;
+    const int First = (H0 + m - Q0 + D - 1) / D;  // at least 1: H0 ends after Q0
+    if (First > J) return H0;
     const int Step = (m + D - 1) / D;
-    return R.Q + (First + (J - First) / Step * Step) * D;
+    return Q0 + (First + (J - First) / Step * Step) * D;
 }
 
-int TMatchFinder::LastHit(int i, int m) {
-    InsertBefore(i);
+}  // namespace
+
+// The last hit up to Q, an occurrence of length m whose nearest earlier
+// occurrence lies D < m bytes before it, inside the stretch of period D
+// that holds both: from the answer kept for this length when it lies in
+// the same stretch, else from the stretch's first occurrence in Q's phase.
+int TMatchFinder::HitInRun(int Q, int D, int m, const int16_t* Prev) {
+    const uint8_t* T = FT.data();
+    const TRun& R = FRun[m];
+    // A kept answer farther back is not worth the check.
+    constexpr int kMaxStep = 64;
+    if (R.D == D && R.Q < Q && Q - R.Q <= kMaxStep && (Q - R.Q) % D == 0 &&
+        std::memcmp(T + R.Q, T + R.Q + D, static_cast<size_t>(Q + m - D - R.Q)) == 0)
+        return HitAcrossRun(R.Q, R.Hit, Q, D, m);
+    // T[Q-D .. Q+m-1] has period D (it holds two occurrences D apart); the
+    // stretch goes back to X.
+    int X = Q - D;
+    while (X > 0 && T[X - 1] == T[X - 1 + D]) --X;
+    const int Q0 = X + (Q - X) % D;
+    const int P0 = NearestEarlier(Q0, m, Prev);
+    return HitAcrossRun(Q0, P0 < 0 ? Q0 : HitUpTo(Q0, P0, m, Prev), Q, D, m);
+}
+
+// H(m) of Longest, or -1 when it lies more than kMaxDistance before i;
+// the positions before i are in the chains.
+inline int TMatchFinder::LastHit(int i, int m) {
     if (m == 1) {
         const int Q = FHead1[FT[i]];
         return i - Q <= kMaxDistance ? Q : -1;
@@ -175,8 +194,17 @@ int TMatchFinder::LastHit(int i, int m) {
     if (Q < 0) return -1;
     const int P = NearestEarlier(Q, m, Prev);
     if (P < 0) return Q;
-    int H = HitInRun(Q, Q - P, m);
-    if (H < 0) H = HitUpTo(Q, P, m, Prev);
+    const int H = HitInRun(Q, Q - P, m, Prev);
     FRun[m] = {Q - P, Q, H};
     return H;
+}
+
+int TMatchFinder::Longest(int i, int m, int Max, int& Hit) {
+    InsertBefore(i);
+    for (; m <= Max; ++m) {
+        const int H = LastHit(i, m);
+        if (H < 0 || i - H > kMaxDistance) break;
+        Hit = H;
+    }
+    return m - 1;
 }

@@ -36,12 +36,15 @@ public:
     // Starts a new block (copied; Len at most kMaxBlock).
     void Reset(const uint8_t* T, int Len);
 
-    // LastPosBefore(T, T[i .. i+m-1], i - 1) as a 0-based start, or -1 when
-    // there is none or it lies more than kMaxDistance before i. Calls of one
-    // block come with non-decreasing i; 1 <= m <= kMaxLen and i + m <= Len.
-    int LastHit(int i, int m);
+    // The coder's question at i: with H(n) = LastPosBefore(T, T[i .. i+n-1],
+    // i - 1), the largest n in m .. Max such that H(m) .. H(n) all lie at
+    // most kMaxDistance before i; Hit becomes H(n). Returns m - 1, Hit
+    // unchanged, when H(m) already does not. Calls of one block come with
+    // non-decreasing i; 1 <= m <= Max <= kMaxLen and i + Max <= Len.
+    int Longest(int i, int m, int Max, int& Hit);
 
 private:
+    int LastHit(int i, int m);
     static constexpr int kRow = kMaxLen + 1;  // per-position rows, indexed by length
     static constexpr int kHash2Bits = 12;
     static constexpr int kHash3Bits = 13;
@@ -53,7 +56,7 @@ private:
     int LastOccurrence(int i, int m, const int16_t* Prev);
     int NearestEarlier(int Q, int m, const int16_t* Prev) const;
     int HitUpTo(int Q, int P, int m, const int16_t* Prev);
-    int HitInRun(int Q, int D, int m);
+    int HitInRun(int Q, int D, int m, const int16_t* Prev);
     bool Same(int A, int B, int m) const;
     static uint32_t Hash2(uint32_t Key) { return (Key & 0xFFFF) * 0x9E3779B1u >> (32 - kHash2Bits); }
     static uint32_t Hash3(uint32_t Key) { return (Key & 0xFFFFFF) * 0x9E3779B1u >> (32 - kHash3Bits); }
