@@ -18,7 +18,6 @@ TMatchFinder::TMatchFinder()
 void TMatchFinder::Reset(const uint8_t* T, int Len) {
     if (Len > 0) std::memcpy(FT.data(), T, static_cast<size_t>(Len));
     std::memset(FT.data() + Len, 0, kPad);
-    FLen = Len;
     FInserted = 0;
     FLastI = -1;
     std::fill(std::begin(FRun), std::end(FRun), TRun{});

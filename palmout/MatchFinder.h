@@ -5,20 +5,22 @@
 // a back-reference's reach of i; the coder has no use for a farther one.
 //
 // How: every position before i sits in hash chains of its first two,
-// three and four bytes (newest first), so the last occurrence Q of
-// S that ends by i is a short walk away, bounded by the reach. Q is a hit
-// of the scan unless another occurrence overlaps it from the left: the
-// scan takes every occurrence that starts at or after the end of its
-// previous hit, and the last hit up to an occurrence Q whose nearest
-// earlier occurrence P lies less than m bytes before it is Q when
-// Q >= (last hit up to P) + m, else that earlier hit. Only strings with a
-// self-overlap (runs, "abab") ever need that step; its answers are kept
-// per position and length for the rest of the block, and inside a stretch
-// of one period the hits follow by arithmetic from the last answer, so a
-// long run costs a few steps per byte, not a walk back to its start.
+// three and four bytes (newest first), so the last occurrence Q of S that
+// ends by i is a short walk away, bounded by the reach. Q is a hit of the
+// scan unless another occurrence overlaps it from the left: the scan takes
+// every occurrence that starts at or after the end of its previous hit, so
+// the last hit up to an occurrence Q whose nearest earlier occurrence P
+// lies less than m bytes before it is Q when Q >= (last hit up to P) + m,
+// else that earlier hit. Only strings that overlap themselves (runs,
+// "abab") ever need that step. Inside a stretch of one period the hits
+// follow by arithmetic, from the last answer for the same length or from
+// the stretch's start; other overlaps are followed back one occurrence at
+// a time, and their answers kept per position and length for the rest of
+// the block.
 //
 // Owned by one TBuf and reused across blocks. Covered by the differential
-// tests in tests/palmout/MakeDocCoderTest.cpp and fuzz/palmout.
+// tests in tests/palmout/MakeDocCoderTest.cpp and MakeDocReferenceTest.cpp
+// and by fuzz/palmout.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +39,13 @@ public:
     void Reset(const uint8_t* T, int Len);
 
     // The coder's question at i: with H(n) = LastPosBefore(T, T[i .. i+n-1],
-    // i - 1), the largest n in m .. Max such that H(m) .. H(n) all lie at
-    // most kMaxDistance before i; Hit becomes H(n). Returns m - 1, Hit
-    // unchanged, when H(m) already does not. Calls of one block come with
-    // non-decreasing i; 1 <= m <= Max <= kMaxLen and i + Max <= Len.
+    // i - 1), the largest n in m .. Max such that H(m) .. H(n) are all found
+    // and lie at most kMaxDistance before i; Hit becomes H(n). Returns
+    // m - 1, Hit unchanged, when H(m) already is not. Calls of one block
+    // come with non-decreasing i; 1 <= m <= Max <= kMaxLen, i + Max <= Len.
     int Longest(int i, int m, int Max, int& Hit);
 
 private:
-    int LastHit(int i, int m);
     static constexpr int kRow = kMaxLen + 1;  // per-position rows, indexed by length
     static constexpr int kHash2Bits = 12;
     static constexpr int kHash3Bits = 13;
@@ -53,6 +54,7 @@ private:
     static constexpr int kPad = 16;
 
     void InsertBefore(int i);
+    int LastHit(int i, int m);
     int LastOccurrence(int i, int m, const int16_t* Prev);
     int NearestEarlier(int Q, int m, const int16_t* Prev) const;
     int HitUpTo(int Q, int P, int m, const int16_t* Prev);
@@ -65,7 +67,6 @@ private:
     uint32_t KeyAt(int P) const;
 
     std::vector<uint8_t> FT;  // the block, then kPad zero bytes
-    int FLen = 0;
     int FInserted = 0;  // positions 0 .. FInserted-1 are in the chains
     int16_t FHead1[256] = {};
     // Newest position per hash of two / three / four bytes, -1 when none;
