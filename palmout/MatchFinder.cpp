@@ -38,8 +38,8 @@ void TMatchFinder::Reset(const uint8_t* T, int Len) {
 // positions no question can reach).
 inline uint32_t TMatchFinder::KeyAt(int P) const {
     const uint8_t* X = FT.data() + P;
-    return static_cast<uint32_t>(X[0]) | static_cast<uint32_t>(X[1]) << 8 | static_cast<uint32_t>(X[2]) << 16 |
-           static_cast<uint32_t>(X[3]) << 24;
+    return static_cast<uint32_t>(X[0]) | static_cast<uint32_t>(X[1]) << 8 |
+           static_cast<uint32_t>(X[2]) << 16 | static_cast<uint32_t>(X[3]) << 24;
 }
 
 // Whether the m bytes at A and B agree.

@@ -67,7 +67,7 @@ private:
     uint32_t KeyAt(int P) const;
 
     std::vector<uint8_t> FT;  // the block, then kPad zero bytes
-    int FInserted = 0;  // positions 0 .. FInserted-1 are in the chains
+    int FInserted = 0;        // positions 0 .. FInserted-1 are in the chains
     int16_t FHead1[256] = {};
     // Newest position per hash of two / three / four bytes, -1 when none;
     // the chains go on through FPrev2 / FPrev3 / FPrev4, indexed by

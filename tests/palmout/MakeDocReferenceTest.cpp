@@ -108,10 +108,13 @@ const char* const kProse[] = {
     "\x82\xc7\x82\xb1\x82\xc5\x90\xb6\x82\xea\x82\xbd\x82\xa9\x82\xc6\x82\xf1\x82\xc6\x8c\xa9\x93\x96\x82\xaa"
     "\x82\xc2\x82\xa9\x82\xca\x81\x42",  // どこで生れたかとんと見当がつかぬ。
     "\x95\x5c\x8e\xa6\x83\x5c\x83\x74\x83\x67\x82\xc5\x97\x5c\x92\xe8\x82\xf0\x8a\x6d\x94\x46\x82\xb7\x82\xe9"
-    "\x81\x42",                                    // 表示ソフトで予定を確認する。
+    "\x81\x42",                                          // 表示ソフトで予定を確認する。
     "\x81\x75\x82\xa6\x82\xa5\x81\x63\x81\x63\x81\x76",  // 「ええ……」
-    "\x81\x5b\x81\x5b\x81\x5b",                    // ーーー
-    "\r\n", "\r\n\r\n\x81\x40", " ", "Palm DOC ",
+    "\x81\x5b\x81\x5b\x81\x5b",                          // ーーー
+    "\r\n",
+    "\r\n\r\n\x81\x40",
+    " ",
+    "Palm DOC ",
 };
 
 std::string ProseBlock(std::mt19937& Rng, size_t Len) {
@@ -194,7 +197,8 @@ std::vector<TText> Texts() {
             V.push_back({std::string(Piece) + " at distance " + std::to_string(Gap), AtDistance(Piece, Gap)});
     // A run of Len bytes ends the block: no match takes in the last byte.
     for (const int N : {10, 11, 12, 21})
-        V.push_back({"block of " + std::to_string(N) + " equal bytes", std::string(static_cast<size_t>(N), 'q')});
+        V.push_back(
+            {"block of " + std::to_string(N) + " equal bytes", std::string(static_cast<size_t>(N), 'q')});
     return V;
 }
 
@@ -204,8 +208,9 @@ void ExpectSameCoding(const std::string& Got, const std::string& Want) {
     size_t At = 0;
     while (At < Got.size() && At < Want.size() && Got[At] == Want[At]) ++At;
     const size_t From = At < 8 ? 0 : At - 8;
-    ADD_FAILURE() << "codings part at byte " << At << " of " << Want.size() << "\n got:  "
-                  << ToHex(Got.substr(From, 24)) << "\n want: " << ToHex(Want.substr(From, 24));
+    ADD_FAILURE() << "codings part at byte " << At << " of " << Want.size()
+                  << "\n got:  " << ToHex(Got.substr(From, 24))
+                  << "\n want: " << ToHex(Want.substr(From, 24));
 }
 
 TEST(TBufCompress, CodesEveryTextAsThePlainReference) {
@@ -235,7 +240,8 @@ TEST(MakeDocFile, CodesEachRecordOnItsOwn) {
     for (int K = 1; K <= N; ++K) {
         SCOPED_TRACE(K);
         const size_t End = K < N ? Offset(K + 1) : Image.size();
-        ExpectSameCoding(Image.substr(Offset(K), End - Offset(K)), ReferenceCoded(Text.substr(4096 * (K - 1), 4096)));
+        ExpectSameCoding(Image.substr(Offset(K), End - Offset(K)),
+                         ReferenceCoded(Text.substr(4096 * (K - 1), 4096)));
     }
 }
 
