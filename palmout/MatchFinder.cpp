@@ -12,7 +12,6 @@ TMatchFinder::TMatchFinder()
       FPrev2(kMaxBlock, -1),
       FPrev3(kMaxBlock, -1),
       FPrev4(kMaxBlock, -1),
-      FKnown(static_cast<size_t>(kRow) * kMaxBlock, 0),
       FStack(kMaxBlock, 0) {}
 
 void TMatchFinder::Reset(const uint8_t* T, int Len) {
@@ -114,6 +113,9 @@ inline int TMatchFinder::NearestEarlier(int Q, int m, const int16_t* Prev) const
 // occurrences to one whose last hit is known or that nothing overlaps
 // (a hit itself), then forward again, keeping every answer.
 int TMatchFinder::HitUpTo(int Q, int P, int m, const int16_t* Prev) {
+    // Sized on first use: many blocks never come here, and a finder made
+    // for one short block should not pay for the table.
+    if (FKnown.empty()) FKnown.assign(static_cast<size_t>(kRow) * kMaxBlock, 0);
     int N = 0;
     int H;
     for (;;) {

@@ -78,7 +78,8 @@ private:
     // the occurrence found instead of from the chain's head.
     int FLastI = -1, FLastM = 0, FLastQ = -1;
     // Last hit up to an occurrence, position * 11 + length: generation
-    // << 16 | start; a stale generation means not yet known.
+    // << 16 | start; a stale generation means not yet known. Empty until
+    // first needed.
     std::vector<uint32_t> FKnown;
     uint32_t FGen = 0;
     std::vector<int16_t> FStack;  // occurrences waiting for their last hit
