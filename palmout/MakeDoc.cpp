@@ -225,11 +225,13 @@ int TBuf::PutLiteral(uint8_t C) {
 }
 
 // The greedy coder. It grows the candidate T[i .. k-1] one byte at a time
-// while Search finds it in the bytes before i; at the first miss it emits
-// the longest candidate found (3 to 10 bytes) as a back-reference, or one
-// literal. After a literal the candidate keeps its length; a match may
-// never take in the block's last byte. Search(i, m) must answer exactly
-// LastPosBefore(T, T[i .. i+m-1], i - 1).
+// while the search finds it in the bytes before i; at the first miss it
+// emits the longest candidate found (3 to 10 bytes) as a back-reference,
+// or one literal. After a literal the candidate keeps its length; a match
+// may never take in the block's last byte. Search.Longest(i, m, Max, Hit)
+// grows the candidate from m bytes up to Max at most and returns the
+// longest length it accepted, m - 1 when none, with Hit set to where the
+// longest was found (see TMatchFinder::Longest).
 template <class TSearch>
 int TBuf::CompressWith(TSearch& Search) {
     const int Len = static_cast<int>(Data.size());
@@ -239,33 +241,26 @@ int TBuf::CompressWith(TSearch& Search) {
     Work.resize(2 * static_cast<size_t>(Len) + 2);
     WorkLen = 0;
     SpacePending = false;
-    int I = 0, K = 1, Last = 0;
+    int I = 0, K = 1;
     while (I != Len) {
-        const int M = K - I;
-        int B = -1;
-        bool Rejected = M > kMaxMatch || K == Len;
-        if (!Rejected) {
-            B = Search(I, M);
-            Rejected = B < 0 || I - B > kMaxDistance;
-        }
-        if (!Rejected) {
-            Last = B;
+        // A candidate is rejected unasked beyond 10 bytes or when it would
+        // take in the last byte.
+        const int Max = std::min(kMaxMatch, Len - 1 - I);
+        int Hit = -1;
+        const int L = K - I <= Max ? Search.Longest(I, K - I, Max, Hit) : K - I - 1;
+        K = I + L + 1;  // the rejected candidate's end
+        if (L < 3) {
+            PutLiteral(T[I]);
+            ++I;
         } else {
-            if (M < 4) {
-                PutLiteral(T[I]);
-                ++I;
-            } else {
-                const int L = M - 1;
-                if (SpacePending) {
-                    Work[WorkLen++] = 0x20;
-                    SpacePending = false;
-                }
-                const int D = (I - Last) * 8 + (L - 3);
-                Work[WorkLen++] = static_cast<uint8_t>(0x80 + (D >> 8));
-                Work[WorkLen++] = static_cast<uint8_t>(D & 0xFF);
-                I = K - 1;
+            if (SpacePending) {
+                Work[WorkLen++] = 0x20;
+                SpacePending = false;
             }
-            Last = I;
+            const int D = (I - Hit) * 8 + (L - 3);
+            Work[WorkLen++] = static_cast<uint8_t>(0x80 + (D >> 8));
+            Work[WorkLen++] = static_cast<uint8_t>(D & 0xFF);
+            I = K - 1;
         }
         if (K < Len) ++K;
     }
@@ -313,13 +308,28 @@ int TBuf::Compress() {
     if (!FFinder) FFinder = std::make_unique<TMatchFinder>();
     TMatchFinder& Finder = *FFinder;
     Finder.Reset(Data.data(), static_cast<int>(Data.size()));
-    auto Search = [&Finder](int I, int M) { return Finder.LastHit(I, M); };
-    return CompressWith(Search);
+    return CompressWith(Finder);
 }
 
+namespace {
+
+// The coder's search by the plain LastPosBefore, one length at a time.
+struct TScanSearch {
+    std::string T;
+    int Longest(int I, int M, int Max, int& Hit) const {
+        for (; M <= Max; ++M) {
+            const int B = LastPosBefore(T, SubstrAt(T, I, I + M), I - 1);
+            if (B < 0 || I - B > kMaxDistance) break;
+            Hit = B;
+        }
+        return M - 1;
+    }
+};
+
+}  // namespace
+
 int TBuf::CompressByScan() {
-    const std::string T(Data.begin(), Data.end());
-    auto Search = [&T](int I, int M) { return LastPosBefore(T, SubstrAt(T, I, I + M), I - 1); };
+    TScanSearch Search{std::string(Data.begin(), Data.end())};
     return CompressWith(Search);
 }
 
