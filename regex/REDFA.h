@@ -68,7 +68,7 @@ enum TRESearchKind : uint8_t {
     rsk_Never = 4,   // no position can begin a match: go to the end
     // Every first character is two-byte: each byte and the next are
     // looked up as a code in FirstMoves, in step with no character walk
-    // (FindFirstPair, with the vector compares of Pairs).
+    // (FindFirstPair, with the bucket tables of Pairs).
     rsk_Pair = 5,
 };
 
@@ -83,7 +83,7 @@ struct TRESearchPlan {
     static constexpr uint8_t StopIfMoves = 1;
     static constexpr uint8_t StopAlways = 2;
     uint8_t Stop[256] = {};
-    TREPairFilter Pairs;  // for rsk_Pair: FirstMoves in compares
+    TREPairFilter Pairs;  // for rsk_Pair: FirstMoves as bucket tables
 };
 
 // The automaton as flat tables, for the fast matcher. A text code maps to

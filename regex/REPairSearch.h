@@ -1,8 +1,11 @@
 // The matcher's search for the first character of a pattern whose first
 // characters are all two-byte: the first byte pair of a text whose code
-// (first byte * 256 + second) is in the initial state's move set, found
-// with 16- or 32-byte vector compares of the few codes (or lead bytes) of
-// the set, each hit then checked against the set itself.
+// (first byte * 256 + second) is in the initial state's move set. 16 or 32
+// positions at a time, each pair's two bytes are looked up by their four
+// half-bytes in small tables (byte shuffles) that say to which of eight
+// buckets of the set's codes the pair may belong; a position where some
+// bucket takes all four is a candidate, checked against the set itself
+// (with at most eight codes, one to a bucket, every candidate is a hit).
 //
 // Entry points: TREPairFilter (built with the DFA's tables), TRETextExtent,
 // FindFirstPair; TREScanPath with SetREScanPathLimit and REWidestScanPath
@@ -19,23 +22,21 @@
 #include <cstdint>
 #include <vector>
 
-// The codes of a move set in a form the vector compares take: the codes
-// themselves when there are few, else their first bytes when there are
-// few, else nothing (the search walks byte by byte).
+// The codes of a move set as the vector search takes them: for each
+// half-byte value, the buckets that hold a code whose first (Lead) or
+// second (Trail) byte has it as its low (Lo) or high (Hi) half. The codes
+// are dealt to the eight buckets in ascending order, so that codes with the
+// same first byte mostly share one. Each table is 16 bytes, repeated to
+// fill the widest vector.
 struct TREPairFilter {
-    // More codes or first bytes than these cost more compares per block
-    // than the plain walk's table lookups.
-    static constexpr int MaxPairs = 16;
+    // A set under more first bytes than this makes too many candidates:
+    // the plain walk is faster then.
     static constexpr int MaxLeads = 16;
     static constexpr int MaxWidth = 32;  // bytes of the widest vector
-    // Row K: the first (Lead) and second (Trail) byte of code K, or the
-    // K-th first byte (Lead) when only first bytes are compared, repeated
-    // across a vector, ready to load.
     using TRow = uint8_t[MaxWidth];
-    int PairCount = 0;  // 0 when the set has more codes than MaxPairs
-    int LeadCount = 0;  // 0 when the set has more first bytes than MaxLeads
-    TRow Lead[MaxPairs > MaxLeads ? MaxPairs : MaxLeads] = {};
-    TRow Trail[MaxPairs] = {};
+    bool Usable = false;  // the set is not empty and fits
+    bool Exact = false;   // one code to a bucket: every candidate is a hit
+    TRow LeadLo = {}, LeadHi = {}, TrailLo = {}, TrailHi = {};
 
     // From a bit set of codes (bit Code of 65536); only the codes a byte
     // pair of a text can give count (first and second byte not NUL).
@@ -64,7 +65,7 @@ const char* FindFirstPair(const std::vector<uint64_t>& Codes, const TREPairFilte
 // below it; by default the widest that this build and processor have. For
 // tests and benchmarks: sets the limit for the whole process (not safe
 // while another thread searches) and returns the previous one.
-enum class TREScanPath { Scalar, Sse2, Avx2 };
+enum class TREScanPath { Scalar, Ssse3, Avx2 };
 TREScanPath SetREScanPathLimit(TREScanPath Limit);
 // The widest path that this build and processor have.
 TREScanPath REWidestScanPath();

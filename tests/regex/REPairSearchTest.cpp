@@ -1,5 +1,5 @@
 // FindFirstPair, the search for the first byte pair of a move set, on every
-// path this processor has (plain walk, 16-byte SSE2, 32-byte AVX2): against
+// path this processor has (plain walk, 16-byte SSSE3, 32-byte AVX2): against
 // the plain byte walk over random texts, and the matches of patterns that
 // use it at the places a vector meets (the text's end, a lead byte that is
 // the second byte of the character before, blocks' edges, texts shorter
@@ -40,32 +40,35 @@ std::vector<unsigned> Range(unsigned Lo, unsigned Hi) {
     return R;
 }
 
-TEST(TREPairFilter, ComparesFewCodesOrElseFewFirstBytes) {
+TEST(TREPairFilter, TakesSetsUnderFewFirstBytes) {
     struct Case {
         const char* Name;
         std::vector<unsigned> Codes;
-        int Pairs, Leads;
+        bool Usable, Exact;
     };
-    std::vector<unsigned> TwoLeads = Range(0x9340, 0x9350);
-    TwoLeads.push_back(0x8C40);
-    std::vector<unsigned> ManyLeads;
-    for (unsigned L = 0x81; L <= 0x91; ++L) ManyLeads.push_back(L << 8 | 0x40);
+    auto Leads = [](unsigned N) {
+        std::vector<unsigned> R;
+        for (unsigned L = 0x81; L < 0x81 + N; ++L) R.push_back(L << 8 | 0x40);
+        return R;
+    };
     const Case Cases[] = {
-        {"ten first characters", kTenFirsts, 10, 5},
-        {"sixteen codes", Range(0x9340, 0x934F), 16, 1},
-        {"seventeen codes under two first bytes", TwoLeads, 0, 2},
-        {"seventeen first bytes", ManyLeads, 0, 0},
+        {"ten first characters", kTenFirsts, true, false},
+        {"eight codes, one to a bucket", Range(0x9340, 0x9347), true, true},
+        {"a range under one first byte", Range(0x9340, 0x93FC), true, false},
+        {"sixteen first bytes", Leads(16), true, false},
+        {"seventeen first bytes", Leads(17), false, false},
         // A text gives no code with the second byte 0 (that is its NUL)
         // and no pair whose code is below 0x100.
-        {"codes no pair gives", {0x9300, 0x41, 0x0141, 0x93FA}, 2, 2},
-        {"nothing", {}, 0, 0},
+        {"codes no pair gives", {0x9300, 0x41, 0x0141, 0x93FA}, true, true},
+        {"only codes no pair gives", {0x9300, 0x41}, false, false},
+        {"nothing", {}, false, false},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         TREPairFilter F;
         F.Build(CodeSet(C.Codes));
-        EXPECT_EQ(F.PairCount, C.Pairs);
-        EXPECT_EQ(F.LeadCount, C.Leads);
+        EXPECT_EQ(F.Usable, C.Usable);
+        EXPECT_EQ(F.Exact, C.Exact);
     }
 }
 
@@ -98,7 +101,8 @@ TEST_P(PairPaths, FindsWhatThePlainWalkFinds) {
     TwoLeads.push_back(0x8CA4);
     std::vector<unsigned> ManyLeads;
     for (unsigned L = 0x81; L <= 0x9F; ++L) ManyLeads.push_back(L << 8 | 0xFA);
-    const std::vector<unsigned>* Sets[] = {&kTenFirsts, &TwoLeads, &ManyLeads};
+    const std::vector<unsigned> TwoCodes = {0x93FA, 0x8CA4};
+    const std::vector<unsigned>* Sets[] = {&kTenFirsts, &TwoCodes, &TwoLeads, &ManyLeads};
     // The first and second bytes of the sets, other lead and trail bytes,
     // ASCII and 0x5C.
     const uint8_t Alphabet[] = {0x93, 0xFA, 0x8C, 0xA4, 0x8A, 0x77, 0x40, 0x50, 0x82, 0xA0, 'a', 0x5C, 0x88};
@@ -136,19 +140,20 @@ TEST_P(PairPaths, FindsWhatThePlainWalkFinds) {
     }
 }
 
-// The patterns: the ten words (every code compared), two ranges of
-// first characters under two first bytes (first bytes compared), and a
-// range under many first bytes (no vector).
+// The patterns: the ten words, two words (one code to a bucket), two
+// ranges of first characters under two first bytes, and a range under
+// many first bytes (no vector).
 struct TPairPattern {
     const char* Pattern;
-    int Pairs, Leads;
+    bool Usable, Exact;
 };
 const TPairPattern kPairPatterns[] = {
     {"\x93\xFA\x96\x7B|\x93\x8C\x8B\x9E|\x8C\xA4\x8B\x86|\x93\x64\x8E\xD4|\x8A\x77\x8D\x5A|"
      "\x93\x56\x8B\x43|\x8E\x9E\x8A\xD4|\x8E\x64\x8E\x96|\x8C\xBE\x97\x74|\x90\xA2\x8A\x45",
-     10, 5},
-    {"[\x93\x40-\x93\xFC]\x96\x7B|[\x8C\x40-\x8C\xA4]\x8B\x86", 0, 2},
-    {"[\x88\x9F-\x9F\xFC]\x96\x7B", 0, 0},
+     true, false},
+    {"\x93\xFA\x96\x7B|\x8C\xA4\x8B\x86", true, true},
+    {"[\x93\x40-\x93\xFC]\x96\x7B|[\x8C\x40-\x8C\xA4]\x8B\x86", true, false},
+    {"[\x88\x9F-\x9F\xFC]\x96\x7B", false, false},
 };
 
 std::string Repeat(const std::string& S, int N) {
@@ -204,8 +209,8 @@ TEST_P(PairPaths, MatchesAtTheEdgesOfAVector) {
         // Each pattern takes the search meant for it.
         const TRESearchPlan& Plan = A.CurrentDFA()->Tables.Plans[0];
         ASSERT_EQ(Plan.Kind, rsk_Pair);
-        ASSERT_EQ(Plan.Pairs.PairCount, P.Pairs);
-        ASSERT_EQ(Plan.Pairs.LeadCount, P.Leads);
+        ASSERT_EQ(Plan.Pairs.Usable, P.Usable);
+        ASSERT_EQ(Plan.Pairs.Exact, P.Exact);
         const RESemanticsOracle::TPattern Rules(P.Pattern);
         const RESemanticsOracle::TSearch Oracle(Rules, false);
         for (const TEdgeCase& C : kEdgeCases) {
@@ -239,13 +244,13 @@ TEST_P(PairPaths, MatchesAtTheEdgesOfAVector) {
     }
 }
 
-const char* const kPathNames[] = {"Scalar", "Sse2", "Avx2"};
+const char* const kPathNames[] = {"Scalar", "Ssse3", "Avx2"};
 std::string PathName(const testing::TestParamInfo<TREScanPath>& I) {
     return kPathNames[static_cast<int>(I.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PairPaths,
-                         testing::Values(TREScanPath::Scalar, TREScanPath::Sse2, TREScanPath::Avx2),
+                         testing::Values(TREScanPath::Scalar, TREScanPath::Ssse3, TREScanPath::Avx2),
                          PathName);
 
 }  // namespace
