@@ -22,11 +22,6 @@ bool Allowed(TREScanPath P) {
     return gPathLimit >= static_cast<int>(P);
 }
 
-// The largest piece of text measured at once: large enough that measuring
-// costs little beside the search, small enough that a search that stops
-// early has not read far ahead.
-constexpr size_t kMaxWindow = size_t{64} << 10;
-
 inline bool PairAt(const uint64_t* Codes, const u8* U) {
     const unsigned C = unsigned{U[0]} << 8 | U[1];
     return U[1] != 0 && ((Codes[C >> 6] >> (C & 63)) & 1);
@@ -37,6 +32,12 @@ const u8* Walk(const uint64_t* Codes, const u8* U) {
     while (U[0] != 0 && !PairAt(Codes, U)) ++U;
     return U;
 }
+
+#if defined(RE_PAIR_VECTORS)
+// The largest piece of text measured at once: large enough that measuring
+// costs little beside the search, small enough that a search that stops
+// early has not read far ahead.
+constexpr size_t kMaxWindow = size_t{64} << 10;
 
 // The next piece of the text ahead is measured: Clear moves on to the NUL
 // or to the end of the piece.
@@ -63,10 +64,10 @@ inline const u8* FirstHit(const uint64_t* Codes, bool Exact, const u8* U, uint32
 // may be read, and no byte before Clear is the NUL, so no pair inside a
 // block holds it but possibly the last, which the check of candidates
 // refuses and an exact filter never makes), measures more text when it
-// runs out, and leaves the last bytes before the NUL to the walk. Per position: the buckets of the first
-// byte's two half-bytes and of the second byte's, all four and-ed.
+// runs out, and leaves the last bytes before the NUL to the walk. Per
+// position: the buckets of the first byte's two half-bytes and of the
+// second byte's, all four and-ed.
 
-#if defined(RE_PAIR_VECTORS)
 __attribute__((target("ssse3"))) inline __m128i Row128(const TREPairFilter::TRow& R) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(R));
 }
@@ -165,12 +166,13 @@ const char* FindFirstPair(const std::vector<uint64_t>& Codes, const TREPairFilte
     auto U = reinterpret_cast<const u8*>(Q);
     if (!Extent.Clear || Extent.Clear < Q) Extent = {Q, false, Extent.Window};
 #if defined(RE_PAIR_VECTORS)
-    if (Filter.Usable) {
+    if (Filter.Usable && Allowed(TREScanPath::Ssse3)) {
         if (Allowed(TREScanPath::Avx2))
             return reinterpret_cast<const char*>(FindAvx2(Bits, Filter, U, Extent));
-        if (Allowed(TREScanPath::Ssse3))
-            return reinterpret_cast<const char*>(FindSsse3(Bits, Filter, U, Extent));
+        return reinterpret_cast<const char*>(FindSsse3(Bits, Filter, U, Extent));
     }
+#else
+    (void)Filter;
 #endif
     return reinterpret_cast<const char*>(Walk(Bits, U));
 }
