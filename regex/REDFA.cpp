@@ -311,6 +311,7 @@ void TRE_DFA::BuildSearchPlan(TRESearchPlan& Plan, bool LineTail, bool LineHeads
         Plan.Kind = rsk_Set;
     else
         Plan.Kind = AllLead && !Heads ? rsk_Pair : rsk_Walk;
+    if (Plan.Kind == rsk_Pair) Plan.Pairs.Build(Tb.FirstMoves);
 }
 
 void TRE_DFA::BuildCovers() {

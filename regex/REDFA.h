@@ -23,6 +23,7 @@
 
 #include "platform/Classes.h"
 #include "regex/RENFA.h"
+#include "regex/REPairSearch.h"
 
 // Most DFA states one pattern may make. Subset construction can blow up
 // exponentially ("(a|b)*a(a|b)(a|b)..."); the patterns of this system need
@@ -66,7 +67,8 @@ enum TRESearchKind : uint8_t {
     rsk_Prefix = 3,  // strstr(Prefix); no hit means no match
     rsk_Never = 4,   // no position can begin a match: go to the end
     // Every first character is two-byte: each byte and the next are
-    // looked up as a code in FirstMoves, in step with no character walk.
+    // looked up as a code in FirstMoves, in step with no character walk
+    // (FindFirstPair, with the bucket tables of Pairs).
     rsk_Pair = 5,
 };
 
@@ -81,6 +83,7 @@ struct TRESearchPlan {
     static constexpr uint8_t StopIfMoves = 1;
     static constexpr uint8_t StopAlways = 2;
     uint8_t Stop[256] = {};
+    TREPairFilter Pairs;  // for rsk_Pair: FirstMoves as bucket tables
 };
 
 // The automaton as flat tables, for the fast matcher. A text code maps to

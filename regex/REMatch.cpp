@@ -83,8 +83,9 @@ inline TREChar CodeAt(const char* X, const char*& Next) {
 
 // The first character start at or after Q (a character start) where a run
 // could begin, the NUL when there is none, or null when the plan knows
-// that nothing can match any more.
-const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* Q) {
+// that nothing can match any more. Extent: what is known of the text
+// ahead (FindFirstPair).
+const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* Q, TRETextExtent& Extent) {
     for (;;) {
         const char* X = nullptr;
         switch (Plan.Kind) {
@@ -104,14 +105,11 @@ const char* Skip(const TREDFATables& Tb, const TRESearchPlan& Plan, const char* 
             case rsk_Byte:
                 X = strchrnul(Q, static_cast<unsigned char>(Plan.Byte));
                 break;
-            case rsk_Pair: {
+            case rsk_Pair:
                 // A byte and the next (never the NUL) as one code; a hit off a
                 // character start is sorted out below.
-                auto U = reinterpret_cast<const uint8_t*>(Q);
-                while (U[0] != 0 && !(Tb.FirstMove(static_cast<TREChar>(U[0] << 8 | U[1])) && U[1] != 0)) ++U;
-                X = reinterpret_cast<const char*>(U);
+                X = FindFirstPair(Tb.FirstMoves, Plan.Pairs, Q, Extent);
                 break;
-            }
             case rsk_Set:
                 X = Q + std::strcspn(Q, Plan.Set.c_str());
                 break;
@@ -216,6 +214,9 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                          : UINTPTR_MAX;
     };
     if (FMemoBase) StartMemo(Text, UseLineTail && D.LTailAnchored);
+    // What a search of this text scan has measured of the text ahead holds
+    // for the next; outside a scan every search measures afresh.
+    if (!FMemoBase || Text < FMemoBase || Text > FExtent.Clear) FExtent = {Text};
     uintptr_t NextCheck = CheckAfter(Text);
 
     TThread Best{-1, nullptr, nullptr};  // the best run that has ended
@@ -252,7 +253,7 @@ void TMatchCORE::Search(const char* Text, TMode Mode, const char*& StartP, const
                     NextCheck = CheckAfter(Q);
                 }
             } else if (!InitialAccepts && !(Heads && LineHead)) {
-                const char* X = Skip(Tb, Plan, Q);
+                const char* X = Skip(Tb, Plan, Q, FExtent);
                 if (!X) return;
                 if (X != Q) LineHead = false;
                 Q = X;
@@ -404,11 +405,13 @@ constexpr size_t kKeptMemoEntries = size_t{1} << 17;  // 3 MiB
 void TMatchCORE::BeginTextScan(const char* Text) {
     EndTextScan();
     FMemoBase = Text;
+    FExtent = {Text};
     FMemoFloor = FMemoTop = 0;
 }
 
 void TMatchCORE::EndTextScan() {
     FMemoBase = nullptr;
+    FExtent = {};
     FMemoDFA = nullptr;
     const bool Used = !FMemo.empty();
     FMemo.clear();

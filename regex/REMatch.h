@@ -8,10 +8,11 @@
 // The three match routines give exactly the result of a run of RunDFA from
 // every start position in turn, but in time linear in the text: they skip
 // start positions that cannot begin a match (literal prefix, byte search,
-// or a walk that stops at possible first bytes; every hit is checked to be
-// a character start), look codes up through the DFA's flat tables, and run
-// the starts together, so that two runs in the same state at the same
-// position are followed once (the earlier start wins, as it would).
+// a vector search for first byte pairs, or a walk that stops at possible
+// first bytes; every hit is checked to be a character start), look codes
+// up through the DFA's flat tables, and run the starts together, so that
+// two runs in the same state at the same position are followed once (the
+// earlier start wins, as it would).
 // Between BeginTextScan and EndTextScan (as GSub and a count of all
 // matches use them) the searches also share what their runs learnt: at
 // every 32nd byte a run passes, the longest end found from its state there
@@ -117,4 +118,5 @@ private:
     uint32_t FMemoFloor = 0;  // the scan's block at the last sweep
     std::vector<TMemoEntry> FMemo;
     std::vector<int32_t> FMemoTable;  // open addressing: FMemo index or -1
+    TRETextExtent FExtent;            // of the text the search goes over
 };

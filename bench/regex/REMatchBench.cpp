@@ -15,6 +15,7 @@
 #include "bench/regex/REBenchTexts.h"
 #include "platform/Windows.h"
 #include "regex/REMatch.h"
+#include "regex/REPairSearch.h"
 
 namespace {
 
@@ -105,9 +106,19 @@ void BM_TMatchCORE_JapaneseWord(benchmark::State& S) {
 }
 // 日本|東京|研究|電車|学校|天気|時間|仕事|言葉|世界
 void BM_TMatchCORE_TenWords(benchmark::State& S) {
-    Search(S, Prose(),
-           "\x93\xFA\x96\x7B|\x93\x8C\x8B\x9E|\x8C\xA4\x8B\x86|\x93\x64\x8E\xD4|\x8A\x77\x8D\x5A|"
-           "\x93\x56\x8B\x43|\x8E\x9E\x8A\xD4|\x8E\x64\x8E\x96|\x8C\xBE\x97\x74|\x90\xA2\x8A\x45");
+    Search(S, Prose(), REBenchTexts::kTenWordsPattern);
+}
+// The same with the search for first characters held to one path: 0 the
+// plain walk, 1 SSSE3, 2 AVX2 (skipped where the processor lacks it).
+void BM_TMatchCORE_TenWordsByPath(benchmark::State& S) {
+    const auto Path = static_cast<TREScanPath>(S.range(0));
+    if (Path > REWidestScanPath()) {
+        S.SkipWithError("this processor lacks the path");
+        return;
+    }
+    const TREScanPath Old = SetREScanPathLimit(Path);
+    Search(S, Prose(), REBenchTexts::kTenWordsPattern);
+    SetREScanPathLimit(Old);
 }
 void BM_TMatchCORE_Digits(benchmark::State& S) {
     Search(S, Prose(), "[0-9]+");
@@ -136,6 +147,7 @@ BENCHMARK(BM_TMatchCORE_TrailingBlanks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_BlankLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_JapaneseWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_TenWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TMatchCORE_TenWordsByPath)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_Digits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_CommentLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TMatchCORE_RepeatedAlternation)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);

@@ -15,12 +15,9 @@
 
 namespace {
 
+using REBenchTexts::kTenWordsPattern;
 using REBenchTexts::Prose;
 using REBenchTexts::RunOf;
-
-const char* const kTenWords =
-    "\x93\xFA\x96\x7B|\x93\x8C\x8B\x9E|\x8C\xA4\x8B\x86|\x93\x64\x8E\xD4|\x8A\x77\x8D\x5A|"
-    "\x93\x56\x8B\x43|\x8E\x9E\x8A\xD4|\x8E\x64\x8E\x96|\x8C\xBE\x97\x74|\x90\xA2\x8A\x45";
 
 int CountRE2(const RE2& R, const std::string& Text) {
     int Count = 0;
@@ -92,10 +89,10 @@ void BM_Peer_PCRE2JIT_CommentLines(benchmark::State& S) {
     PcreBench(S, Prose(), "^#.*$", true);
 }
 void BM_Peer_RE2_TenWords(benchmark::State& S) {
-    RE2Bench(S, Prose(), kTenWords, false);
+    RE2Bench(S, Prose(), kTenWordsPattern, false);
 }
 void BM_Peer_PCRE2JIT_TenWords(benchmark::State& S) {
-    PcreBench(S, Prose(), kTenWords, false);
+    PcreBench(S, Prose(), kTenWordsPattern, false);
 }
 void BM_Peer_RE2_NestedPlus(benchmark::State& S) {
     RE2Bench(S, RunOf('x', size_t{1} << 20), "(x+x+)+y", false);
