@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -284,7 +285,7 @@ int TRichEdit::SelLength() const {
     return C.selectionEnd() - C.selectionStart();
 }
 int TRichEdit::TextLength() const {
-    return Widget() ? static_cast<int>(FImpl->DocText().size()) : 0;
+    return Widget() ? EditOf(this)->document()->characterCount() - 1 : 0;
 }
 
 void TRichEdit::SetSelStart(int V) {
@@ -335,6 +336,45 @@ int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchT
     return static_cast<int>(TextSearch::Find(T, From, End, TextSearch::Needle(S), Options, [&T](qsizetype P) {
         return P > 0 ? T[P - 1].unicode() : u'\0';
     }));
+}
+
+// Each hit is replaced in place inside one edit block: one undo step, one
+// relayout, and Qt keeps the lines between the hits as they are (putting
+// the whole stretch back as one new text would rebuild every line of it).
+int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
+    auto* E = EditOf(this);
+    if (!E) return 0;
+    const QString& T = FImpl->DocText();
+    const QString Needle = TextSearch::Needle(S), Rep = TextSearch::Needle(R);
+    const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
+    const std::vector<qsizetype> Hits = TextSearch::FindAll(T, From, Needle, Rep, Options);
+    QTextCursor C(E->document());
+    if (Hits.empty()) {
+        C.setPosition(static_cast<int>(From));
+    } else {
+        // The text is plain: every hit has the character format of the first.
+        C.setPosition(static_cast<int>(Hits.front()));
+        C.setPosition(static_cast<int>(Hits.front() + Needle.size()), QTextCursor::KeepAnchor);
+        QTextCharFormat Format = C.charFormat();
+        Format.clearProperty(QTextFormat::ObjectType);
+        // Hit i lies i * Shift further on once those before it are replaced.
+        // The block begins with the caret after the last hit's old text,
+        // which is where an undo of it leaves the caret.
+        const qsizetype Shift = Rep.size() - Needle.size();
+        SetSjisText([&] {
+            C.setPosition(static_cast<int>(Hits.back() + Needle.size()));
+            C.beginEditBlock();
+            for (size_t i = 0; i < Hits.size(); ++i) {
+                const qsizetype P = Hits[i] + static_cast<qsizetype>(i) * Shift;
+                C.setPosition(static_cast<int>(P));
+                C.setPosition(static_cast<int>(P + Needle.size()), QTextCursor::KeepAnchor);
+                C.insertText(Rep, Format);
+            }
+            C.endEditBlock();
+        });
+    }
+    E->setTextCursor(C);
+    return static_cast<int>(Hits.size());
 }
 
 void TRichEdit::CutToClipboard() {
