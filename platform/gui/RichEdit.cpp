@@ -338,13 +338,45 @@ int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchT
     }));
 }
 
-// Each hit is replaced in place inside one edit block: one undo step, one
+namespace {
+
+// Replaces the hits (positions in T, each N long) by Rep, one edit for the
+// hits of each line, so Qt changes no line break but those in the hits
+// and in Rep themselves. C's caret stands where an undo should leave it.
+void ReplaceHits(QTextCursor& C, const QString& T, const std::vector<qsizetype>& Hits, qsizetype N,
+                 const QString& Rep, const QTextCharFormat& Format) {
+    const QStringView Text(T);
+    QString Piece;
+    qsizetype Shift = 0;  // how far the text after the replaced hits has moved
+    C.beginEditBlock();
+    for (size_t i = 0; i < Hits.size();) {
+        Piece.resize(0);
+        Piece += Rep;
+        qsizetype End = Hits[i] + N;
+        size_t j = i + 1;
+        for (; j < Hits.size() && !Text.sliced(End, Hits[j] - End).contains(QChar::ParagraphSeparator); ++j) {
+            Piece += Text.sliced(End, Hits[j] - End);
+            Piece += Rep;
+            End = Hits[j] + N;
+        }
+        C.setPosition(static_cast<int>(Hits[i] + Shift));
+        C.setPosition(static_cast<int>(End + Shift), QTextCursor::KeepAnchor);
+        C.insertText(Piece, Format);
+        Shift += static_cast<qsizetype>(j - i) * (Rep.size() - N);
+        i = j;
+    }
+    C.endEditBlock();
+}
+
+}  // namespace
+
+// The hits are replaced in place inside one edit block: one undo step, one
 // relayout, and Qt keeps the lines between the hits as they are (putting
 // the whole stretch back as one new text would rebuild every line of it).
 int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
     auto* E = EditOf(this);
     if (!E) return 0;
-    const QString& T = FImpl->DocText();
+    const QString T = FImpl->DocText();
     const QString Needle = TextSearch::Needle(S), Rep = TextSearch::Needle(R);
     const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
     const std::vector<qsizetype> Hits = TextSearch::FindAll(T, From, Needle, Rep, Options);
@@ -357,21 +389,9 @@ int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartP
         C.setPosition(static_cast<int>(Hits.front() + Needle.size()), QTextCursor::KeepAnchor);
         QTextCharFormat Format = C.charFormat();
         Format.clearProperty(QTextFormat::ObjectType);
-        // Hit i lies i * Shift further on once those before it are replaced.
-        // The block begins with the caret after the last hit's old text,
-        // which is where an undo of it leaves the caret.
-        const qsizetype Shift = Rep.size() - Needle.size();
-        SetSjisText([&] {
-            C.setPosition(static_cast<int>(Hits.back() + Needle.size()));
-            C.beginEditBlock();
-            for (size_t i = 0; i < Hits.size(); ++i) {
-                const qsizetype P = Hits[i] + static_cast<qsizetype>(i) * Shift;
-                C.setPosition(static_cast<int>(P));
-                C.setPosition(static_cast<int>(P + Needle.size()), QTextCursor::KeepAnchor);
-                C.insertText(Rep, Format);
-            }
-            C.endEditBlock();
-        });
+        // An undo of the edit leaves the caret after the last hit's old text.
+        C.setPosition(static_cast<int>(Hits.back() + Needle.size()));
+        SetSjisText([&] { ReplaceHits(C, T, Hits, Needle.size(), Rep, Format); });
     }
     E->setTextCursor(C);
     return static_cast<int>(Hits.size());
