@@ -340,24 +340,43 @@ int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchT
 
 namespace {
 
-// Replaces the hits (positions in T, each N long) by Rep, one edit for the
-// hits of each line, so Qt changes no line break but those in the hits
-// and in Rep themselves. C's caret stands where an undo should leave it.
-void ReplaceHits(QTextCursor& C, const QString& T, const std::vector<qsizetype>& Hits, qsizetype N,
-                 const QString& Rep, const QTextCharFormat& Format) {
-    const QStringView Text(T);
+// The hits of a Replace All (TextSearch::FindAll) of a Needle without a
+// break, searched line by line: a hit lies within one line, and a line's
+// ends count as breaks for the whole-word test as in the whole text, so
+// the hits are the same without copying the whole text out.
+std::vector<qsizetype> FindInLines(const QTextDocument& D, qsizetype From, const QString& Needle,
+                                   const QString& Rep, TSearchTypes Options) {
+    std::vector<qsizetype> Hits;
+    for (QTextBlock B = D.findBlock(static_cast<int>(From)); B.isValid(); B = B.next()) {
+        const qsizetype At = B.position();
+        const qsizetype Start = std::max<qsizetype>(From - At, 0);
+        for (const qsizetype H : TextSearch::FindAll(B.text(), Start, Needle, Rep, Options)) Hits.push_back(At + H);
+    }
+    return Hits;
+}
+
+// Replaces the hits (positions in the text before the edit, each N long)
+// by Rep in one edit block; ByLine: the hits of a line in one edit, so Qt
+// touches no line break but those in Rep. C's caret stands where an undo
+// of the block should leave it.
+void ReplaceHits(QTextCursor& C, const std::vector<qsizetype>& Hits, qsizetype N, const QString& Rep,
+                 const QTextCharFormat& Format, bool ByLine) {
     QString Piece;
     qsizetype Shift = 0;  // how far the text after the replaced hits has moved
     C.beginEditBlock();
     for (size_t i = 0; i < Hits.size();) {
-        Piece.resize(0);
-        Piece += Rep;
+        Piece = Rep;
         qsizetype End = Hits[i] + N;
         size_t j = i + 1;
-        for (; j < Hits.size() && !Text.sliced(End, Hits[j] - End).contains(QChar::ParagraphSeparator); ++j) {
-            Piece += Text.sliced(End, Hits[j] - End);
-            Piece += Rep;
-            End = Hits[j] + N;
+        if (ByLine) {
+            const QTextBlock B = C.document()->findBlock(static_cast<int>(Hits[i] + Shift));
+            const QString Line = B.text();
+            const qsizetype At = B.position() - Shift;  // where the line began before the edit
+            for (; j < Hits.size() && Hits[j] + N <= At + Line.size(); ++j) {
+                Piece += QStringView(Line).sliced(End - At, Hits[j] - End);
+                Piece += Rep;
+                End = Hits[j] + N;
+            }
         }
         C.setPosition(static_cast<int>(Hits[i] + Shift));
         C.setPosition(static_cast<int>(End + Shift), QTextCursor::KeepAnchor);
@@ -376,10 +395,12 @@ void ReplaceHits(QTextCursor& C, const QString& T, const std::vector<qsizetype>&
 int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
     auto* E = EditOf(this);
     if (!E) return 0;
-    const QString T = FImpl->DocText();
     const QString Needle = TextSearch::Needle(S), Rep = TextSearch::Needle(R);
-    const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
-    const std::vector<qsizetype> Hits = TextSearch::FindAll(T, From, Needle, Rep, Options);
+    const qsizetype From = std::clamp(StartPos, 0, TextLength());
+    const bool ByLine = !Needle.contains(QChar::ParagraphSeparator);
+    const std::vector<qsizetype> Hits =
+        ByLine ? FindInLines(*E->document(), From, Needle, Rep, Options)
+               : TextSearch::FindAll(FImpl->DocText(), From, Needle, Rep, Options);
     QTextCursor C(E->document());
     if (Hits.empty()) {
         C.setPosition(static_cast<int>(From));
@@ -391,7 +412,7 @@ int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartP
         Format.clearProperty(QTextFormat::ObjectType);
         // An undo of the edit leaves the caret after the last hit's old text.
         C.setPosition(static_cast<int>(Hits.back() + Needle.size()));
-        SetSjisText([&] { ReplaceHits(C, T, Hits, Needle.size(), Rep, Format); });
+        SetSjisText([&] { ReplaceHits(C, Hits, Needle.size(), Rep, Format, ByLine); });
     }
     E->setTextCursor(C);
     return static_cast<int>(Hits.size());
