@@ -63,9 +63,11 @@ bool TFormMainQuillet::SelectionIsHit() const {
 // with the replace dialog's text and options; each search starts after the
 // previous replacement, so a replacement holding the search text is not
 // found again. It is one edit (one undo step), so a large text with many
-// hits is replaced at once. Replace alone uses the last Find Next's search.
+// hits is replaced at once, under the hourglass. Replace alone uses the
+// last Find Next's search.
 void TFormMainQuillet::ReplaceDialog1Replace(TObject* Sender) {
     if (ReplaceDialog1.Options() & frReplaceAll) {
+        TBusyGuard Busy(*this);
         RichEditMain.SetSelStart(RichEditMain.SelStart());
         TakeSearchFrom(ReplaceDialog1);
         RichEditMain.ReplaceAll(FSearchText, ReplaceDialog1.ReplaceText(), RichEditMain.SelStart(),

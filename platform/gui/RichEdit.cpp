@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -284,7 +285,7 @@ int TRichEdit::SelLength() const {
     return C.selectionEnd() - C.selectionStart();
 }
 int TRichEdit::TextLength() const {
-    return Widget() ? static_cast<int>(FImpl->DocText().size()) : 0;
+    return Widget() ? EditOf(this)->document()->characterCount() - 1 : 0;
 }
 
 void TRichEdit::SetSelStart(int V) {
@@ -335,6 +336,86 @@ int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchT
     return static_cast<int>(TextSearch::Find(T, From, End, TextSearch::Needle(S), Options, [&T](qsizetype P) {
         return P > 0 ? T[P - 1].unicode() : u'\0';
     }));
+}
+
+namespace {
+
+// The hits of a Replace All (TextSearch::FindAll) of a Needle without a
+// break, searched line by line: a hit lies within one line, and a line's
+// ends count as breaks for the whole-word test as in the whole text, so
+// the hits are the same without copying the whole text out.
+std::vector<qsizetype> FindInLines(const QTextDocument& D, qsizetype From, const QString& Needle,
+                                   const QString& Rep, TSearchTypes Options) {
+    std::vector<qsizetype> Hits;
+    for (QTextBlock B = D.findBlock(static_cast<int>(From)); B.isValid(); B = B.next()) {
+        const qsizetype At = B.position();
+        const qsizetype Start = std::max<qsizetype>(From - At, 0);
+        for (const qsizetype H : TextSearch::FindAll(B.text(), Start, Needle, Rep, Options)) Hits.push_back(At + H);
+    }
+    return Hits;
+}
+
+// Replaces the hits (positions in the text before the edit, each N long)
+// by Rep in one edit block; ByLine: the hits of a line in one edit, so Qt
+// touches no line break but those in Rep. C's caret stands where an undo
+// of the block should leave it.
+void ReplaceHits(QTextCursor& C, const std::vector<qsizetype>& Hits, qsizetype N, const QString& Rep,
+                 const QTextCharFormat& Format, bool ByLine) {
+    QString Piece;
+    qsizetype Shift = 0;  // how far the text after the replaced hits has moved
+    C.beginEditBlock();
+    for (size_t i = 0; i < Hits.size();) {
+        Piece = Rep;
+        qsizetype End = Hits[i] + N;
+        size_t j = i + 1;
+        if (ByLine) {
+            const QTextBlock B = C.document()->findBlock(static_cast<int>(Hits[i] + Shift));
+            const QString Line = B.text();
+            const qsizetype At = B.position() - Shift;  // where the line began before the edit
+            for (; j < Hits.size() && Hits[j] + N <= At + Line.size(); ++j) {
+                Piece += QStringView(Line).sliced(End - At, Hits[j] - End);
+                Piece += Rep;
+                End = Hits[j] + N;
+            }
+        }
+        C.setPosition(static_cast<int>(Hits[i] + Shift));
+        C.setPosition(static_cast<int>(End + Shift), QTextCursor::KeepAnchor);
+        C.insertText(Piece, Format);
+        Shift += static_cast<qsizetype>(j - i) * (Rep.size() - N);
+        i = j;
+    }
+    C.endEditBlock();
+}
+
+}  // namespace
+
+// The hits are replaced in place inside one edit block: one undo step, one
+// relayout, and Qt keeps the lines between the hits as they are (putting
+// the whole stretch back as one new text would rebuild every line of it).
+int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
+    auto* E = EditOf(this);
+    if (!E) return 0;
+    const QString Needle = TextSearch::Needle(S), Rep = TextSearch::Needle(R);
+    const qsizetype From = std::clamp(StartPos, 0, TextLength());
+    const bool ByLine = !Needle.contains(QChar::ParagraphSeparator);
+    const std::vector<qsizetype> Hits =
+        ByLine ? FindInLines(*E->document(), From, Needle, Rep, Options)
+               : TextSearch::FindAll(FImpl->DocText(), From, Needle, Rep, Options);
+    QTextCursor C(E->document());
+    if (Hits.empty()) {
+        C.setPosition(static_cast<int>(From));
+    } else {
+        // The text is plain: every hit has the character format of the first.
+        C.setPosition(static_cast<int>(Hits.front()));
+        C.setPosition(static_cast<int>(Hits.front() + Needle.size()), QTextCursor::KeepAnchor);
+        QTextCharFormat Format = C.charFormat();
+        Format.clearProperty(QTextFormat::ObjectType);
+        // An undo of the edit leaves the caret after the last hit's old text.
+        C.setPosition(static_cast<int>(Hits.back() + Needle.size()));
+        SetSjisText([&] { ReplaceHits(C, Hits, Needle.size(), Rep, Format, ByLine); });
+    }
+    E->setTextCursor(C);
+    return static_cast<int>(Hits.size());
 }
 
 void TRichEdit::CutToClipboard() {

@@ -43,4 +43,25 @@ qsizetype Find(const QString& T, qsizetype From, qsizetype End, const QString& N
     return -1;
 }
 
+std::vector<qsizetype> FindAll(const QString& T, qsizetype From, const QString& Needle, const QString& Rep,
+                               TSearchTypes Options) {
+    std::vector<qsizetype> Hits;
+    // After a hit, Last is the character before its end in the new text.
+    qsizetype End = -1;
+    char16_t Last = u'\0';
+    const auto Before = [&](qsizetype P) -> char16_t {
+        if (P == End) return Last;
+        return P > 0 ? T[P - 1].unicode() : u'\0';
+    };
+    for (qsizetype P = From; !Needle.isEmpty();) {
+        const qsizetype Hit = Find(T, P, T.size(), Needle, Options, Before);
+        if (Hit < 0) break;
+        if (!Rep.isEmpty()) Last = Rep.back().unicode();
+        else if (Hit != End) Last = Before(Hit);
+        Hits.push_back(Hit);
+        End = P = Hit + Needle.size();
+    }
+    return Hits;
+}
+
 }  // namespace TextSearch

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/gui/ComCtrls.h"
 
@@ -32,5 +33,13 @@ QString Needle(const std::string& Sjis);
 // matches).
 qsizetype Find(const QString& T, qsizetype From, qsizetype End, const QString& Needle, TSearchTypes Options,
                const std::function<char16_t(qsizetype)>& Before);
+
+// The hits a Replace All of Needle by Rep from From to the end of T takes,
+// in T's positions: each search goes on after the previous hit, and the
+// whole-word test sees the text before a hit as already replaced (the
+// last character of Rep, or of what is left before the hit). Empty when
+// Needle is empty.
+std::vector<qsizetype> FindAll(const QString& T, qsizetype From, const QString& Needle, const QString& Rep,
+                               TSearchTypes Options);
 
 }  // namespace TextSearch

@@ -4,6 +4,8 @@
 // bookmark line.
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
@@ -151,12 +153,19 @@ TEST_F(UnitMainFind, ReplaceAllReplacesFromTheSelectionsStartToTheEnd) {
             EXPECT_EQ(SelOf(F), (TSel{C.Caret, 0}));
             EXPECT_FALSE(F.ReplaceDialog1.Showing());  // Replace All closes it
         }
-        // One undo step brings the whole text back.
+        // One undo step brings the whole text back. While the text changes
+        // the window is disabled under the hourglass; both come back after.
         F.RichEditMain.SetText("a a a");
         Select(F, 0, 0);
         Fill(F.ReplaceDialog1, "a", 0);
         F.ReplaceDialog1.SetReplaceText("b");
+        std::vector<std::pair<TCursor, bool>> Seen;
+        F.RichEditMain.OnChange = [&](TObject*) { Seen.emplace_back(Screen->Cursor(), F.Enabled()); };
         F.ReplaceDialog1.Replace(true);
+        F.RichEditMain.OnChange = nullptr;
+        EXPECT_EQ(Seen, (std::vector<std::pair<TCursor, bool>>{{crHourGlass, false}}));
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_TRUE(F.Enabled());
         EXPECT_TRUE(F.RichEditMain.Modified());
         F.RichEditMain.Undo();
         EXPECT_EQ(F.RichEditMain.Text(), "a a a");

@@ -69,10 +69,16 @@ TEST(TRichEditReplaceAll, CountsTheHitsAndIsOneUndoStep) {
     EXPECT_TRUE(Edit.Modified());
     Edit.Undo();
     EXPECT_EQ(Edit.Text(), "x-x-x");
+    EXPECT_FALSE(Edit.CanUndo());
     EXPECT_EQ(Edit.ReplaceAll("q", "y", 2, 0), 0);
     EXPECT_EQ(Edit.SelStart(), 2);
     EXPECT_EQ(Edit.ReplaceAll("", "y", 99, 0), 0);  // the position is clamped
     EXPECT_EQ(Edit.SelStart(), 5);
+    // The undo leaves the caret after the last hit's old text.
+    Edit.SetText("a x b x c");
+    Edit.ReplaceAll("x", "yy\r\nz", 0, 0);
+    Edit.Undo();
+    EXPECT_EQ(Edit.SelStart(), 7);
 }
 
 TEST(TRichEdit, FindTextFoldsAsciiAndFullWidthLatinLettersOnly) {
