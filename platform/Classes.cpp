@@ -498,6 +498,15 @@ std::string CrLfLines(std::string_view S) {
     return Out;
 }
 
+size_t LineCountOf(std::string_view S) {
+    if (S.empty()) return 0;
+    size_t Breaks = static_cast<size_t>(std::count(S.begin(), S.end(), '\n'));
+    // CR LF was counted at its LF; a CR without one is a break of its own.
+    for (size_t i = S.find('\r'); i != std::string_view::npos; i = S.find('\r', i + 1))
+        if (i + 1 == S.size() || S[i + 1] != '\n') ++Breaks;
+    return Breaks + (S.back() == '\n' || S.back() == '\r' ? 0 : 1);
+}
+
 void TStringList::LoadFromStream(TStream& Stream) {
     const int64_t N = Stream.Size() - Stream.Position();
     std::string Buf(static_cast<size_t>(N > 0 ? N : 0), '\0');

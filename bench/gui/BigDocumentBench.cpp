@@ -4,13 +4,20 @@
 // "p" by "ｐ" in it (179,148 hits, one edit), the whole text back out, and
 // the Tarnwell viewer showing a 16 MiB clipboard text. Needs
 // QUILLET_BENCH_TEXT (bench/text/ProseText.h); run with
-// QT_QPA_PLATFORM=offscreen.
+// QT_QPA_PLATFORM=offscreen. BM_RichEdit_SetLines needs no text file: it
+// puts texts of many short lines into the editor, for its cost per line.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "bench/text/ProseText.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "tests/common/PeakMemory.h"
 #include "tray/UnitView.h"
 
 namespace {
@@ -42,18 +49,52 @@ bool Skip(benchmark::State& State) {
     return true;
 }
 
-void BM_RichEdit_SetText(benchmark::State& State) {
-    if (Skip(State)) return;
+// SetText of Text into a shown window until it has painted, timed. The
+// counters give per Unit ("line" or "byte") the growth of the peak
+// resident memory, what stays resident, both in bytes, and the time in
+// nanoseconds; the heap's free pages go back to the system before each
+// run, so that a run after the first measures its own growth.
+void TimeSetText(benchmark::State& State, const std::string& Text, size_t Units, const char* Unit) {
     TEditorWindow W;
+    long Peak = 0, Kept = 0;
+    double Seconds = 0;
     for (auto _ : State) {
-        W.Edit.SetText(Text16());
+        State.PauseTiming();
+        ::malloc_trim(0);
+        const TPeakMemory Memory;
+        const auto Start = std::chrono::steady_clock::now();
+        State.ResumeTiming();
+        W.Edit.SetText(Text);
         Application->ProcessMessages();
         State.PauseTiming();
+        Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Peak = std::max(Peak, Memory.GrowthKiB());
+        Kept = std::max(Kept, Memory.ResidentGrowthKiB());
         W.Edit.Clear();
         Application->ProcessMessages();
         State.ResumeTiming();
     }
-    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text16().size()));
+    const double N = static_cast<double>(Units);
+    State.counters[std::string("peak_B_per_") + Unit] = static_cast<double>(Peak) * 1024 / N;
+    State.counters[std::string("kept_B_per_") + Unit] = static_cast<double>(Kept) * 1024 / N;
+    State.counters[std::string("ns_per_") + Unit] = Seconds * 1e9 / N / static_cast<double>(State.iterations());
+    State.counters["peak_MiB"] = static_cast<double>(Peak) / 1024;
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
+}
+
+void BM_RichEdit_SetText(benchmark::State& State) {
+    if (Skip(State)) return;
+    TimeSetText(State, Text16(), Text16().size(), "byte");
+}
+
+// range(0) lines of range(1) bytes each ("a", an LF after each).
+void BM_RichEdit_SetLines(benchmark::State& State) {
+    const auto Lines = static_cast<size_t>(State.range(0));
+    const auto Width = static_cast<size_t>(State.range(1));
+    std::string Text;
+    Text.reserve(Lines * (Width + 1));
+    for (size_t i = 0; i < Lines; ++i) Text.append(Width, 'a').push_back('\n');
+    TimeSetText(State, Text, Lines, "line");
 }
 
 void BM_RichEdit_ReplaceAll(benchmark::State& State) {
@@ -102,6 +143,15 @@ void BM_FormView_Show(benchmark::State& State) {
 }
 
 BENCHMARK(BM_RichEdit_SetText)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Empty lines, short lines and longer ones: 1 Mi and 4 Mi line feeds.
+BENCHMARK(BM_RichEdit_SetLines)
+    ->Args({1 << 20, 0})
+    ->Args({4 << 20, 0})
+    ->Args({1 << 20, 10})
+    ->Args({1 << 18, 100})
+    ->Args({1 << 16, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_RichEdit_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichEdit_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FormView_Show)->Unit(benchmark::kMillisecond)->Iterations(3);

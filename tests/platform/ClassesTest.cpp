@@ -394,6 +394,26 @@ TEST(CrLfLines, MatchesTheListsTextForEveryShortText) {
     EXPECT_EQ(CrLfLines(std::string(3, '\n')), "\r\n\r\n\r\n");
 }
 
+// LineCountOf counts the lines a list makes of the same text, on every
+// short text over CR, LF and a letter; a 0 byte ends no line there.
+TEST(LineCountOf, CountsTheListsLinesForEveryShortText) {
+    const char Alphabet[] = {'\r', '\n', 'a'};
+    for (int Len = 0; Len <= 7; ++Len) {
+        int Total = 1;
+        for (int i = 0; i < Len; ++i) Total *= 3;
+        for (int Code = 0; Code < Total; ++Code) {
+            std::string S;
+            for (int i = 0, C = Code; i < Len; ++i, C /= 3) S += Alphabet[C % 3];
+            TStringList L;
+            L.SetText(S);
+            ASSERT_EQ(LineCountOf(S), static_cast<size_t>(L.Count())) << ::testing::PrintToString(S);
+        }
+    }
+    EXPECT_EQ(LineCountOf(std::string("a\0\nb\0", 5)), 2u);
+    EXPECT_EQ(LineCountOf(std::string(1 << 20, '\r')), 1u << 20);
+    EXPECT_EQ(LineCountOf(std::string(1 << 20, '\n')), 1u << 20);
+}
+
 TEST(TStringList, TextEndsEveryLineWithCrLf) {
     TStringList L;
     L.Add("a");
