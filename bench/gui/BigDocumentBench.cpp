@@ -6,6 +6,8 @@
 // QUILLET_BENCH_TEXT (bench/text/ProseText.h); run with
 // QT_QPA_PLATFORM=offscreen. BM_RichEdit_SetLines needs no text file: it
 // puts texts of many short lines into the editor, for its cost per line.
+// BM_RichEdit_Page takes 64 MiB pages (line feeds, CRs, prose) and pages
+// of 1 Mi lines the way the download window does.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,7 +19,9 @@
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "editor/UnitDL.h"
 #include "tests/common/PeakMemory.h"
+#include "textprep/jconvert.h"
 #include "tray/UnitView.h"
 
 namespace {
@@ -97,6 +101,78 @@ void BM_RichEdit_SetLines(benchmark::State& State) {
     TimeSetText(State, Text, Lines, "line");
 }
 
+// The pages of BM_RichEdit_Page: 64 MiB of line feeds, of CRs and of
+// prose, then just under the line limit: as many line feeds, 64 MiB of
+// ASCII lines and prose of as many lines. Empty when the prose is missing.
+std::string PageOf(int Which) {
+    constexpr size_t kPage = 64u << 20;
+    switch (Which) {
+        case 0:
+            return std::string(kPage, '\n');
+        case 1:
+            return std::string(kPage, '\r');
+        case 2:
+            return BenchText::ProseOf(kPage);
+        case 3:
+            return std::string(Quillet::kMaxPageLines, '\n');
+        case 4: {  // the largest page taken: 64 MiB in as many lines as allowed
+            std::string P;
+            const std::string Line = std::string(kPage / Quillet::kMaxPageLines - 1, 'a') + "\n";
+            P.reserve(kPage);
+            for (size_t i = 0; i < Quillet::kMaxPageLines; ++i) P += Line;
+            return P;
+        }
+        default: {
+            std::string P = BenchText::ProseOf(kPage);
+            size_t End = 0;
+            for (size_t i = 0; i < Quillet::kMaxPageLines && End != std::string::npos; ++i)
+                End = P.find('\n', End + (i > 0));
+            if (End == std::string::npos) return std::string();
+            P.resize(End + 1);
+            return P;
+        }
+    }
+}
+
+// A page's body on its way into the shown editor as the download window
+// takes it without the HTML reduction: its lines joined with CR LF,
+// counted, and, within the line limit, brought to Shift-JIS and put into
+// the editor until it has painted; a page over the limit ends after the
+// count. Counters: its lines, whether it was taken, the peak memory's
+// growth (the body itself, held before, not included).
+void BM_RichEdit_Page(benchmark::State& State) {
+    const std::string Body = PageOf(static_cast<int>(State.range(0)));
+    if (Body.empty()) {
+        State.SkipWithError(BenchText::Why());
+        return;
+    }
+    TEditorWindow W;
+    size_t Lines = 0;
+    long Peak = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        ::malloc_trim(0);
+        const TPeakMemory Memory;
+        State.ResumeTiming();
+        std::string Text = CrLfLines(Body);
+        Lines = LineCountOf(Text);
+        if (Lines <= Quillet::kMaxPageLines) {
+            Text = ConvertCode(Text, jcSjis);
+            W.Edit.SetText(Text);
+            Application->ProcessMessages();
+        }
+        State.PauseTiming();
+        Peak = std::max(Peak, Memory.GrowthKiB());
+        W.Edit.Clear();
+        Application->ProcessMessages();
+        State.ResumeTiming();
+    }
+    State.counters["lines"] = static_cast<double>(Lines);
+    State.counters["taken"] = Lines <= Quillet::kMaxPageLines;
+    State.counters["peak_MiB"] = static_cast<double>(Peak) / 1024;
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Body.size()));
+}
+
 void BM_RichEdit_ReplaceAll(benchmark::State& State) {
     if (Skip(State)) return;
     TEditorWindow W;
@@ -152,6 +228,7 @@ BENCHMARK(BM_RichEdit_SetLines)
     ->Args({1 << 16, 1000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_RichEdit_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RichEdit_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichEdit_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FormView_Show)->Unit(benchmark::kMillisecond)->Iterations(3);
