@@ -76,7 +76,8 @@ row() { printf '%-52s %-28s %-28s\n' "$1" "$2" "$3"; }
 row "work" "Quillet" "peer"
 
 # Files of N lines of W bytes ("a", LF after each) and 16 MiB of prose,
-# opened once by each program, timed until the memory settles.
+# opened once by each program, timed until the memory settles; then 64
+# MiB and 1 GiB of line feeds, by Quillet alone.
 if [ "${2:-}" = --lines ]; then
   echo "(opens: one each; load average $(cut -d' ' -f1-3 /proc/loadavg))"
   for shape in "1048576 0" "4194304 0" "1048576 10" "262144 100" "65536 1000" prose; do
@@ -93,6 +94,15 @@ if [ "${2:-}" = --lines ]; then
     q=$(open_once "$work/Quillet" "$f" "$(basename "$f") - Quillet Ver1.22" 120 settle)
     p=$(open_once "$build/bin/plain_edit_peer" "$f" "$(basename "$f") - PlainEditPeer" 120 settle)
     row "open $what, start to settled memory" "$q" "$p"
+    rm -f "$f"
+  done
+  # Refused once their lines are counted (the peer would need 30 GB and
+  # more: not run).
+  for size in 64M 1024M; do
+    f=$work/lf-$size.txt
+    head -c $(( ${size%M} * 1048576 )) /dev/zero | tr '\0' '\n' >"$f"
+    q=$(open_once "$work/Quillet" "$f" "$(basename "$f") - Quillet Ver1.22" 300)
+    row "open ${size%M} MiB of line feeds (MemAvailable $(awk '/MemAvailable/ { printf "%d MB", $2 / 1024 }' /proc/meminfo))" "$q" "-"
     rm -f "$f"
   done
   exit 0

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "platform/Classes.h"
 #include "platform/FileName.h"
@@ -395,10 +396,20 @@ TEST(CrLfLines, MatchesTheListsTextForEveryShortText) {
 }
 
 // LineCountOf counts the lines a list makes of the same text, on every
-// short text over CR, LF and a letter; a 0 byte ends no line there.
+// short text over CR, LF and a letter (up to 9 bytes: a CR LF across the
+// eight bytes it takes at a time included) and on longer random ones; a 0
+// byte ends no line there.
 TEST(LineCountOf, CountsTheListsLinesForEveryShortText) {
     const char Alphabet[] = {'\r', '\n', 'a'};
-    for (int Len = 0; Len <= 7; ++Len) {
+    std::mt19937 Random(18);
+    for (int Case = 0; Case < 2000; ++Case) {
+        std::string S(10 + Random() % 60, 'a');
+        for (char& C : S) C = Alphabet[Random() % 3];
+        TStringList L;
+        L.SetText(S);
+        ASSERT_EQ(LineCountOf(S), static_cast<size_t>(L.Count())) << ::testing::PrintToString(S);
+    }
+    for (int Len = 0; Len <= 9; ++Len) {
         int Total = 1;
         for (int i = 0; i < Len; ++i) Total *= 3;
         for (int Code = 0; Code < Total; ++Code) {
