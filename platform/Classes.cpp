@@ -493,8 +493,9 @@ std::string CrLfLines(std::string_view S) {
     std::string Out;
     Out.reserve(N);
     ForEachLine(S, [&Out](std::string_view Line) {
-        Out += Line;
-        Out += "\r\n";
+        if (!Line.empty()) Out += Line;
+        Out.push_back('\r');  // cheaper than an append for each of millions of empty lines
+        Out.push_back('\n');
     });
     return Out;
 }
