@@ -52,7 +52,7 @@ open_once() {
       [ -n "$settle" ] || changed=$(now)
       result=$(secs "$t0" "$changed"); break
     fi
-    if xdotool search --name "^開けません\$" >/dev/null 2>&1; then result="refused after $(secs "$t0" "$(now)") s"; break; fi
+    if xdotool search --name "^開けません\$" >/dev/null 2>&1; then result="refused after $(secs "$t0" "$(now)")"; break; fi
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; result="died (exit $?)"; break; }
     sleep 0.05
   done
