@@ -6,12 +6,14 @@
 # one, then the in-process benchmarks (bench_gui offscreen, bench_palmout)
 # and the DOC read against `txt2pdbdoc -d`.
 #
-#   bench/run-big-documents.sh BUILD_DIR [--no-huge]
+#   bench/run-big-documents.sh BUILD_DIR [--no-huge | --lines]
 # BUILD_DIR is a build of the project with its benchmarks (build/main).
-# --no-huge leaves out the 100 MiB and 1 GiB opens. Needs what
+# --no-huge leaves out the 100 MiB and 1 GiB opens. --lines measures only
+# the cost of lines: opens of files of empty lines, short lines and prose,
+# from which the editor's memory estimate takes its constants. Needs what
 # scripts/setup installs. Prints one line per figure.
 set -uo pipefail
-build=$(cd "${1:?usage: run-big-documents.sh BUILD_DIR [--no-huge]}" && pwd)
+build=$(cd "${1:?usage: run-big-documents.sh BUILD_DIR [--no-huge | --lines]}" && pwd)
 huge=1
 [ "${2:-}" = --no-huge ] && huge=0
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,18 +31,28 @@ secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 "$here/text/make-japanese-text.sh" "$work/prose.txt"
 export QUILLET_BENCH_TEXT=$work/prose.txt
 
-# open PROGRAM FILE TITLE LIMIT_S: seconds from start to a window named
-# TITLE (or "refused" when the too-large box came, "died" when the
+# open PROGRAM FILE TITLE LIMIT_S [settle]: seconds from start to a window
+# named TITLE (or "refused" when the too-large box came, "died" when the
 # program ended first, "timeout"), then the peak memory in MB; the
-# program is ended after.
+# program is ended after. With "settle" it waits, after the title, until
+# the resident memory has not changed for a second (the widget lays out
+# its lines after the window is titled), and the seconds run to the last
+# change.
 open_once() {
-  local program=$1 file=$2 title=$3 limit=$4 t0 pid result=timeout hwm=0
+  local program=$1 file=$2 title=$3 limit=$4 settle=${5:-} t0 pid result=timeout hwm=0 rss last=-1 changed still=0
   t0=$(now)
   "$program" "$file" >>"$log" 2>&1 &
   pid=$!
   for ((i = 0; i < limit * 20; i++)); do
-    if xdotool search --name "^$title\$" >/dev/null 2>&1; then result=$(secs "$t0" "$(now)"); break; fi
-    if xdotool search --name "^開けません\$" >/dev/null 2>&1; then result="refused after $(secs "$t0" "$(now)") s"; break; fi
+    if [ -n "$settle" ]; then
+      rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+      if [ "$rss" != "$last" ]; then last=$rss; changed=$(now); still=0; else still=$((still + 1)); fi
+    fi
+    if { [ -z "$settle" ] || [ $still -ge 20 ]; } && xdotool search --name "^$title\$" >/dev/null 2>&1; then
+      [ -n "$settle" ] || changed=$(now)
+      result=$(secs "$t0" "$changed"); break
+    fi
+    if xdotool search --name "^開けません\$" >/dev/null 2>&1; then result="refused after $(secs "$t0" "$(now)")"; break; fi
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; result="died (exit $?)"; break; }
     sleep 0.05
   done
@@ -62,6 +74,40 @@ best_open() {
 
 row() { printf '%-52s %-28s %-28s\n' "$1" "$2" "$3"; }
 row "work" "Quillet" "peer"
+
+# Files of N lines of W bytes ("a", LF after each) and 16 MiB of prose,
+# opened once by each program, timed until the memory settles; then 64
+# MiB and 1 GiB of line feeds, by Quillet alone.
+if [ "${2:-}" = --lines ]; then
+  echo "(opens: one each; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  for shape in "1048576 0" "4194304 0" "1048576 10" "262144 100" "65536 1000" prose; do
+    if [ "$shape" = prose ]; then
+      f=$work/prose-16M.txt
+      "$here/text/make-japanese-text.sh" "$f" 16M
+      what="16 MiB of prose ($(tr -cd '\n' <"$f" | wc -c) lines)"
+    else
+      read -r n w <<<"$shape"
+      f=$work/lines-${n}x$w.txt
+      python3 -c 'import sys; n, w = int(sys.argv[1]), int(sys.argv[2]); open(sys.argv[3], "wb").write((b"a" * w + b"\n") * n)' "$n" "$w" "$f"
+      what="$n lines of $w bytes"
+    fi
+    q=$(open_once "$work/Quillet" "$f" "$(basename "$f") - Quillet Ver1.22" 120 settle)
+    p=$(open_once "$build/bin/plain_edit_peer" "$f" "$(basename "$f") - PlainEditPeer" 120 settle)
+    row "open $what, start to settled memory" "$q" "$p"
+    rm -f "$f"
+  done
+  # Refused once their lines are counted (the peer would need 30 GB and
+  # more: not run).
+  for size in 64M 1024M; do
+    f=$work/lf-$size.txt
+    head -c $(( ${size%M} * 1048576 )) /dev/zero | tr '\0' '\n' >"$f"
+    q=$(open_once "$work/Quillet" "$f" "$(basename "$f") - Quillet Ver1.22" 300)
+    row "open ${size%M} MiB of line feeds (MemAvailable $(awk '/MemAvailable/ { printf "%d MB", $2 / 1024 }' /proc/meminfo))" "$q" "-"
+    rm -f "$f"
+  done
+  exit 0
+fi
+
 echo "(opens: best of 3; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 for size in 16M 4600000; do
   f=$work/text-$size.txt

@@ -180,4 +180,25 @@ inline constexpr const char* kTooLargeEnd =
     "MB\x82\xC5\x82\xB7\x81"
     "B";
 
+// Not numbered: a downloaded page whose text has more lines than the
+// editor takes in (kMaxPageLines of UnitDL.h); error box. The download
+// window adds a line with the two counts: kTooManyLinesHave, the page's
+// lines, kTooManyLinesLimit, the limit, kTooManyLinesEnd.
+inline constexpr TMessage MsgTooManyLines{
+    0,
+    // ページの行数が多すぎるため、読み込めません。
+    "\x83y\x81[\x83W\x82\xCC\x8Ds\x90\x94\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xE9\x82\xBD\x82\xDF\x81"
+    "A\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B",
+    // 読み込めません
+    "\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1"};
+// このページは / 行ありますが、読み込めるのは / 行までです。
+inline constexpr const char* kTooManyLinesHave = "\x82\xB1\x82\xCC\x83y\x81[\x83W\x82\xCD";
+inline constexpr const char* kTooManyLinesLimit =
+    "\x8Ds\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x82\xAA\x81"
+    "A\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xE9\x82\xCC\x82\xCD";
+inline constexpr const char* kTooManyLinesEnd =
+    "\x8Ds\x82\xDC\x82\xC5\x82\xC5\x82\xB7\x81"
+    "B";
+
 }  // namespace Quillet

@@ -1,6 +1,7 @@
 // The download window's design, its handlers and the download.
 #include "editor/UnitDL.h"
 
+#include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
 #include "editor/UnitMain.h"
 #include "platform/gui/BorderIcons.h"
@@ -117,8 +118,14 @@ void TFormDL::DownloadToEditor(const std::string& URL, bool HTML) {
             return;
         }
         if (Text.empty()) return;
+        // The code conversion keeps every line break: without the HTML
+        // reduction the page is judged before it is converted.
+        if (!HTML && !RoomForPage(Text)) return;
         Text = ConvertCode(Text, jcSjis);
-        if (HTML) Text = HtmlToText(FormMainQuillet->AWKStr1, Text, [] { Application->ProcessMessages(); });
+        if (HTML) {
+            Text = HtmlToText(FormMainQuillet->AWKStr1, Text, [] { Application->ProcessMessages(); });
+            if (!RoomForPage(Text)) return;
+        }
         FormMainQuillet->RichEditMain.SetText(Text);
         // The page is saved nowhere yet: closing must ask before it goes.
         FormMainQuillet->RichEditMain.SetModified(true);
@@ -126,6 +133,22 @@ void TFormDL::DownloadToEditor(const std::string& URL, bool HTML) {
         ShowInfo(kDLFailed);
         HttpCli1.Abort();
     }
+}
+
+// A page the editor cannot take in (too many lines, too little memory)
+// fails as a download does, after a box that says why.
+bool TFormDL::RoomForPage(const std::string& Text) {
+    const size_t Lines = LineCountOf(Text);
+    if (Lines > kMaxPageLines) {
+        ShowInfo(kDLFailed);
+        ErrorBox(std::string(MsgTooManyLines.Text) + "\r\n" + kTooManyLinesHave + std::to_string(Lines) +
+                     kTooManyLinesLimit + std::to_string(kMaxPageLines) + kTooManyLinesEnd,
+                 MsgTooManyLines.Caption);
+        return false;
+    }
+    if (FormMainQuillet->RoomForText(Text)) return true;
+    ShowInfo(kDLFailed);
+    return false;
 }
 
 void TFormDL::DownloadText(const std::string& URL, std::string& Result) {

@@ -11,7 +11,9 @@
 //
 // Failure: nothing leaves DownloadToEditor. A failed or cancelled request,
 // or an empty body, leaves the editor as it was; a failure while the text
-// is made shows "ダウンロード失敗". Covered by tests/editor/DownloadTest.cpp.
+// is made shows "ダウンロード失敗", and so does a text the editor refuses
+// (more than kMaxPageLines lines, or more than the memory holds), after a
+// box that says why. Covered by tests/editor/DownloadTest.cpp.
 #pragma once
 
 #include <optional>
@@ -47,6 +49,13 @@ inline constexpr char kDLFailed[] =
 // server that never stops sending must not exhaust the memory.
 inline constexpr int64_t kMaxPageBytes = 64 * 1024 * 1024;
 
+// The most lines a page's text may have. The editor spends some 450
+// bytes and 4 microseconds on every line, whatever it holds: a page of
+// 64 MiB of line feeds would take half a minute and 30 GB. At this limit
+// a page of empty lines takes about 5 s and 480 MB, a page of prose (44
+// bytes a line) 46 MiB; a larger page is refused with MsgTooManyLines.
+inline constexpr size_t kMaxPageLines = 1u << 20;
+
 class TFormDL : public TForm {
 public:
     explicit TFormDL(TComponent* Owner);
@@ -81,6 +90,10 @@ private:
     // Fetches URL; Result gets the body as lines joined with CR LF (up to a
     // 0 byte), or stays empty on any failure.
     void DownloadText(const std::string& URL, std::string& Result);
+    // False, after "ダウンロード失敗" and a box that says why, when the
+    // editor cannot take Text in: more than kMaxPageLines lines, or too
+    // little memory (TFormMainQuillet::RoomForText).
+    bool RoomForPage(const std::string& Text);
     // Shows a state text at once.
     void ShowInfo(const char* Text);
 

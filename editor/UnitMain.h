@@ -105,6 +105,12 @@ public:
     // The machine's available memory in bytes, -1 when unknown (what a
     // load is checked against); tests put a small one in.
     static std::function<int64_t()> AvailableMemory;
+    // False, after telling the user (the too-large box with both sizes),
+    // when Text, already held by the caller, would not fit the available
+    // memory once in the editor, counted by its bytes and its lines, or
+    // holds more characters than the editor's positions count. Changes
+    // nothing.
+    bool RoomForText(const std::string& Text);
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);
     void MenuSettingClick(TObject* Sender);
@@ -184,6 +190,8 @@ private:
     bool SaveDocDatabase(const std::string& FileName, const std::string& Text);
     // False, after telling the user, when the file is too large to load.
     bool RoomForLoad(const std::string& FileName, bool Doc);
+    // The check of RoomForLoad and RoomForText (UnitMainFile.cpp).
+    bool RoomFor(int64_t Bytes, int64_t Lines, int64_t Held);
     // The bytes of the last load (what DocumentBytes gives for its text).
     std::string FLoadedBytes;
 

@@ -130,10 +130,14 @@ std::string TFormMainQuillet::DocumentBytes() const {
 
 namespace {
 
-// Peak memory of a load per byte of text, measured on Japanese prose
-// (bench/run-big-documents.sh: the 100 MiB open), rounded up: the editor's
-// document and its layout, the loaded bytes and the conversion's buffers.
+// Peak memory of a load: per byte of text and per line, measured on
+// whole opens (bench/run-big-documents.sh --lines: files of empty lines,
+// short and long lines, prose) and rounded up. A line costs the editor's
+// document and layout about 450 bytes whatever it holds, a byte 4 to 6
+// (the loaded bytes, the conversions, the document's characters): a file
+// of line feeds needs some 450 times its size.
 constexpr int64_t kLoadBytesPerByte = 8;
+constexpr int64_t kLoadBytesPerLine = 512;
 
 // MemAvailable of /proc/meminfo in bytes, or -1 when it cannot be read.
 int64_t MemAvailable() {
@@ -176,20 +180,36 @@ std::string MegaBytes(int64_t Bytes) {
     return std::to_string((Bytes + (1 << 20) - 1) >> 20);
 }
 
+// The memory a text of Bytes bytes and Lines lines needs on its way into
+// the editor and there.
+int64_t LoadNeed(int64_t Bytes, int64_t Lines) {
+    return Bytes * kLoadBytesPerByte + Lines * kLoadBytesPerLine;
+}
+
 }  // namespace
 
-// A file whose load would not fit the available memory, or whose text the
-// editor's positions cannot count, is refused before it is read, with the
-// sizes; the editor keeps what it had.
-bool TFormMainQuillet::RoomForLoad(const std::string& FileName, bool Doc) {
-    const int64_t Size = TextSizeOf(FileName, Doc);
-    const int64_t Need = Size * kLoadBytesPerByte;
+// Refuses, with the sizes, a text of Bytes bytes and Lines lines whose
+// load needs more than the available memory plus the Held bytes the load
+// already holds, or that the editor's positions cannot count.
+bool TFormMainQuillet::RoomFor(int64_t Bytes, int64_t Lines, int64_t Held) {
+    const int64_t Need = LoadNeed(Bytes, Lines);
     const int64_t Free = AvailableMemory();
-    if (Size <= std::numeric_limits<int>::max() && (Free < 0 || Need <= Free)) return true;
+    if (Bytes <= std::numeric_limits<int>::max() && (Free < 0 || Need <= Free + Held)) return true;
     ErrorBox(std::string(MsgTooLarge.Text) + "\r\n" + kTooLargeNeed + MegaBytes(Need) + kTooLargeFree +
-                 MegaBytes(std::max<int64_t>(Free, 0)) + kTooLargeEnd,
+                 MegaBytes(std::max<int64_t>(Free, 0) + Held) + kTooLargeEnd,
              MsgTooLarge.Caption);
     return false;
+}
+
+bool TFormMainQuillet::RoomForText(const std::string& Text) {
+    const auto Size = static_cast<int64_t>(Text.size());
+    return RoomFor(Size, static_cast<int64_t>(LineCountOf(Text)), Size);
+}
+
+// Before the file is read only its size is known (its lines are counted
+// once it is in memory, by RoomForText).
+bool TFormMainQuillet::RoomForLoad(const std::string& FileName, bool Doc) {
+    return RoomFor(TextSizeOf(FileName, Doc), 0, 0);
 }
 
 bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
@@ -226,6 +246,9 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     } else {
         Bytes = LoadBytesFromFile(FileName);
     }
+    // Its lines known, a text too large for the memory is refused before
+    // it reaches the editor (the code conversion keeps every line break).
+    if (!RoomForText(Bytes)) return false;
     // From here on nothing fails: the document changes as one.
     Bytes = ConvertCode(Bytes, jcSjis);
     RichEditMain.SetText(Bytes);

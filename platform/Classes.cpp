@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -492,10 +493,49 @@ std::string CrLfLines(std::string_view S) {
     std::string Out;
     Out.reserve(N);
     ForEachLine(S, [&Out](std::string_view Line) {
-        Out += Line;
-        Out += "\r\n";
+        if (!Line.empty()) Out += Line;
+        Out.push_back('\r');  // cheaper than an append for each of millions of empty lines
+        Out.push_back('\n');
     });
     return Out;
+}
+
+namespace {
+
+// 0x80 in every byte of W that is C, 0 in the others.
+uint64_t BytesEqual(uint64_t W, unsigned char C) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t T = W ^ (0x0101010101010101ull * C);
+    return ~(((T & kLow7) + kLow7) | T) & ~kLow7;
+}
+
+// The number of bytes flagged 0x80 in a BytesEqual mask (without the
+// processor's popcount, which the baseline x86-64 lacks).
+size_t FlagCount(uint64_t Mask) {
+    return static_cast<size_t>(((Mask >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+}  // namespace
+
+// Eight bytes at a time where the bytes lie in string order in a word
+// (every Linux desktop): a text of CRs takes as long as one of letters.
+size_t LineCountOf(std::string_view S) {
+    const size_t N = S.size();
+    if (N == 0) return 0;
+    size_t Breaks = 0, i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= N; i += 8) {
+            uint64_t W;
+            std::memcpy(&W, S.data() + i, 8);
+            const uint64_t Lf = BytesEqual(W, '\n');
+            // CR LF was counted at its LF; a CR without one is a break of its own.
+            const uint64_t LfAfter = (Lf >> 8) | (i + 8 < N && S[i + 8] == '\n' ? uint64_t{0x80} << 56 : 0);
+            Breaks += FlagCount(Lf) + FlagCount(BytesEqual(W, '\r') & ~LfAfter);
+        }
+    }
+    for (; i < N; ++i)
+        Breaks += S[i] == '\n' || (S[i] == '\r' && (i + 1 == N || S[i + 1] != '\n'));
+    return Breaks + (S.back() == '\n' || S.back() == '\r' ? 0 : 1);
 }
 
 void TStringList::LoadFromStream(TStream& Stream) {

@@ -199,3 +199,10 @@ private:
 // a list would hold every line as its own string (a page of 64 MiB of line
 // feeds is 64 million lines).
 std::string CrLfLines(std::string_view S);
+
+// The number of lines in S as the editor counts them: a line ends at CR
+// LF, a lone CR or a lone LF, a break at the very end begins no further
+// line, and an empty S has none. Every byte counts (a 0 byte ends
+// nothing). One quick pass, so a caller may count a text of any size
+// before it decides to take it.
+size_t LineCountOf(std::string_view S);

@@ -235,8 +235,9 @@ std::string TrimLines(const std::string& S, TPumpGate& Gate) {
         size_t B = Start, E = P;
         while (B < E && IsBlankByte(S[B])) ++B;
         while (E > B && IsBlankByte(S[E - 1])) --E;
-        Out.append(S, B, E - B);
-        Out += "\r\n";
+        if (E > B) Out.append(S, B, E - B);
+        Out.push_back('\r');  // cheaper than an append for each of millions of empty lines
+        Out.push_back('\n');
         if (P < L && S[P] == '\r') ++P;
         if (P < L && S[P] == '\n') ++P;
         Gate.Tick(P - Start);
@@ -262,6 +263,31 @@ void ReplaceAround(TAWKStr& AWK, const char* Pattern, const char* Repl, std::str
             return;
         }
     }
+}
+
+// Every run of two or more CR LF becomes exactly two, as a GSub of
+// "(\r\n)(\r\n)+" by "\r\n\r\n" does, in one pass: the matcher took
+// seconds on a page of 64 MiB of line ends. Like the matcher it reads a
+// lead byte and the byte after it as one character, so a CR that follows
+// a lead byte begins no run.
+std::string CollapseLineEndRuns(const std::string& S) {
+    if (S.find("\r\n\r\n\r\n") == std::string::npos) return S;
+    std::string Out;
+    Out.reserve(S.size());
+    const size_t L = S.size();
+    size_t P = 0;
+    while (P < L) {
+        const size_t Start = P;
+        // Up to the next CR LF that begins a character.
+        while (P < L && !(S[P] == '\r' && P + 1 < L && S[P + 1] == '\n'))
+            P += IsDBCSLeadByte(static_cast<unsigned char>(S[P])) && P + 1 < L && S[P + 1] != 0 ? 2 : 1;
+        Out.append(S, Start, std::min(P, L) - Start);
+        size_t End = P;
+        while (End + 1 < L && S[End] == '\r' && S[End + 1] == '\n') End += 2;
+        if (End > P) Out.append(End - P > 2 ? "\r\n\r\n" : "\r\n");
+        P = End;
+    }
+    return Out;
 }
 
 }  // namespace
@@ -341,8 +367,7 @@ std::string HtmlToText(TAWKStr& AWK, const std::string& Page, const TPumpProc& P
     // Blanks, full-width blanks (0x81 0x40) and tabs in front of a line end:
     // a line end with none of them in front is replaced by itself.
     ReplaceAround(AWK, "[ \x81\x40\\t]*(\\r\\n)", "\\r\\n", S, {" \r\n", "\t\r\n", "\x40\r\n"});
-    // Two line ends in a row are replaced by themselves: only three change.
-    ReplaceAround(AWK, "(\\r\\n)(\\r\\n)+", "\\r\\n\\r\\n", S, {"\r\n\r\n\r\n"});
+    S = CollapseLineEndRuns(S);
     S += "\r\n";
     return S;
 }

@@ -244,6 +244,67 @@ TEST_F(UnitMainFile, RefusesAFileTooLargeForTheAvailableMemory) {
     TFormMainQuillet::AvailableMemory = Saved;
 }
 
+// A file's lines cost the editor far more than its bytes (512 bytes a
+// line in the estimate): once read, a text of a mebibyte of line breaks,
+// of any kind and from a database too, is refused against 64 MiB, while a
+// mebibyte of ordinary lines opens. The editor keeps its text.
+TEST_F(UnitMainFile, RefusesAFileOfManyLinesOnceItsLinesAreCounted) {
+    const std::string Lines(1 << 20, '\n');
+    std::string CrLf;
+    for (int i = 0; i < (1 << 19); ++i) CrLf += "\r\n";
+    std::string Ordinary;
+    while (Ordinary.size() < (1u << 20)) Ordinary += std::string(99, 'a') + "\n";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* NeedMB;  // nullptr: the file opens
+    } Cases[] = {
+        {"lf.txt", Lines, "520"},
+        {"cr.txt", std::string(1 << 20, '\r'), "520"},
+        {"crlf.txt", CrLf, "264"},
+        {"lf.pdb", MakeDocTest::DocImage(Lines, "Lines"), "520"},
+        {"ordinary.txt", Ordinary, nullptr},
+    };
+    const auto Saved = TFormMainQuillet::AvailableMemory;
+    TFormMainQuillet::AvailableMemory = [] { return int64_t{64} << 20; };
+    Run([&](TFormMainQuillet& F) {
+        for (const auto& C : Cases) {
+            for (bool Dropped : {false, true}) {
+                SCOPED_TRACE(std::string(C.Name) + (Dropped ? ", dropped" : ", Open command"));
+                WriteFile(Dir + C.Name, C.Bytes);
+                Boxes.clear();
+                F.RichEditMain.SetText("kept");
+                F.RichEditMain.SetSelText("!");
+                const std::string Caption = F.Caption();
+                if (Dropped) {
+                    Drop(F, {C.Name});
+                } else {
+                    Open(F, C.Name, 1);
+                }
+                EXPECT_TRUE(F.Enabled());
+                EXPECT_EQ(Screen->Cursor(), crDefault);
+                if (!C.NeedMB) {
+                    ASSERT_EQ(Boxes.size(), 1u);  // the save question only
+                    EXPECT_EQ(F.RichEditMain.Text(), TRichEdit::EditorForm(C.Bytes));
+                    EXPECT_EQ(F.Caption(), std::string(C.Name) + " - Quillet Ver1.22");
+                    continue;
+                }
+                ASSERT_EQ(Boxes.size(), 2u);  // the save question, then the refusal
+                EXPECT_EQ(Boxes[1].Kind, mkError);
+                // The 64 MiB available and the mebibyte the load holds.
+                EXPECT_EQ(SjisToUtf8(Boxes[1].Text), std::string("ﾌｧｲﾙが大きすぎるため、開けません。\r\n"
+                                                                 "このﾌｧｲﾙには約") +
+                                                         C.NeedMB + "MBのﾒﾓﾘが要りますが、空きは約65MBです。");
+                EXPECT_EQ(Boxes[1].Caption, Quillet::MsgTooLarge.Caption);
+                EXPECT_EQ(F.RichEditMain.Text(), "!kept");
+                EXPECT_TRUE(F.RichEditMain.Modified());
+                EXPECT_EQ(F.Caption(), Caption);
+            }
+        }
+    });
+    TFormMainQuillet::AvailableMemory = Saved;
+}
+
 // Regression (the cut ones): a database cut short showed the stream's
 // bare "Stream read error".
 TEST_F(UnitMainFile, ADamagedOrCutDatabaseIsToldAndChangesNothing) {

@@ -241,6 +241,81 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
     });
 }
 
+// The editor spends far more on a line than on a byte: a page of more
+// than kMaxPageLines lines is refused with the counts, as a failed
+// download (its state text, message 4 only into an empty editor), with
+// the process's memory within a few times the page (the growth includes
+// the test server's copies of it). With the HTML reduction the lines
+// that count are those of the reduced text: line feeds shrink to a few.
+TEST_F(Download, APageOfTooManyLinesIsRefusedWithBoundedMemory) {
+    const size_t Limit = Quillet::kMaxPageLines;
+    const std::string Over(Limit + 1, '\n');
+    const std::string Feeds(64 << 20, '\n');
+    const struct {
+        const char* Name;
+        const std::string& Body;
+        bool Html;
+        const char* Before;
+        size_t Lines;  // 0: the page loads
+    } Cases[] = {
+        {"one line over the limit", Over, false, kOldText, Limit + 1},
+        {"one line over, empty editor", Over, false, "", Limit + 1},
+        {"64 MiB of line feeds", Feeds, false, kOldText, Feeds.size()},
+        {"one line over, mark-up removed", Over, true, kOldText, 0},
+    };
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, C.Body}; };
+            const std::string Url = Server.Url("/lines");
+            AnswerURL(Url.c_str(), C.Html);
+            const TPeakMemory Peak;
+            RunCommand(F, C.Before);
+            std::printf("[ memory   ] %s: peak grew by %ld MiB\n", C.Name, Peak.GrowthMiB());
+            EXPECT_LE(Peak.GrowthMiB(), 5 * 64);
+            EXPECT_TRUE(F.Enabled());
+            EXPECT_FALSE(FormDL->Visible());
+            if (C.Lines == 0) {
+                EXPECT_EQ(F.RichEditMain.Text(), "\r\n\r\n\r\n");
+                ExpectMessage4(false);
+                continue;
+            }
+            EXPECT_EQ(F.RichEditMain.Text(), C.Before);
+            EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード失敗");
+            ASSERT_EQ(Boxes.size(), *C.Before ? 1u : 2u);
+            EXPECT_EQ(Boxes[0].Kind, mkError);
+            EXPECT_EQ(SjisToUtf8(Boxes[0].Text), "ページの行数が多すぎるため、読み込めません。\r\n"
+                                                 "このページは" + std::to_string(C.Lines) +
+                                                     "行ありますが、読み込めるのは1048576行までです。");
+            EXPECT_EQ(Boxes[0].Caption, Quillet::MsgTooManyLines.Caption);
+            if (!*C.Before) {
+                EXPECT_EQ(Boxes[1].Text, Quillet::MsgDownloadFailed.Text);
+            }
+        }
+    });
+}
+
+// A page of exactly kMaxPageLines lines still loads, within a generous
+// bound of memory (the editor's lines cost some 450 bytes each).
+TEST_F(Download, APageJustUnderTheLineLimitLoads) {
+    Run([&](TFormMainQuillet& F) {
+        TLocalHttpServer Server;
+        const std::string Body(Quillet::kMaxPageLines, '\n');
+        Server.Handler = [&](const THttpTestRequest&) { return THttpTestReply{200, "OK", {}, Body}; };
+        const std::string Url = Server.Url("/lines");
+        AnswerURL(Url.c_str(), false);
+        const TPeakMemory Peak;
+        RunCommand(F, kOldText);
+        std::printf("[ memory   ] %zu lines: peak grew by %ld MiB\n", Body.size(), Peak.GrowthMiB());
+        EXPECT_LE(Peak.GrowthMiB(), 1024);
+        ExpectMessage4(false);
+        EXPECT_EQ(F.RichEditMain.LineCount(), static_cast<int>(Body.size()));
+        EXPECT_EQ(F.RichEditMain.TextLength(), static_cast<int>(Body.size()));
+        EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード終了");
+    });
+}
+
 TEST_F(Download, CancelDuringTheBodyKeepsTheText) {
     Run([&](TFormMainQuillet& F) {
         TLocalHttpServer Server;

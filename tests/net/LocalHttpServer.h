@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/PeakMemory.h"
+
 struct THttpTestRequest {
     std::string Method, Target;
     std::map<std::string, std::string> Headers;  // names lower-cased
@@ -51,34 +53,6 @@ struct THttpTestReply {
     // Chunked: a body that never ends. Stops when the client goes.
     bool Endless = false;
     bool Chunked = false;
-};
-
-// The growth of the process's peak resident memory since construction:
-// the peak is reset then (Linux's clear_refs), and read from
-// /proc/self/status (VmHWM) by GrowthMiB.
-class TPeakMemory {
-public:
-    TPeakMemory() {
-        if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", F);
-            std::fclose(F);
-        }
-        FStart = Read("VmRSS:");
-    }
-    long GrowthMiB() const { return (Read("VmHWM:") - FStart) / 1024; }
-
-private:
-    static long Read(const char* Key) {
-        FILE* F = std::fopen("/proc/self/status", "r");
-        if (!F) return 0;
-        char Line[256];
-        long KiB = 0;
-        while (std::fgets(Line, sizeof Line, F))
-            if (std::strncmp(Line, Key, std::strlen(Key)) == 0) KiB = std::atol(Line + std::strlen(Key));
-        std::fclose(F);
-        return KiB;
-    }
-    long FStart = 0;
 };
 
 class TLocalHttpServer {

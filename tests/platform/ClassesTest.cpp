@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "platform/Classes.h"
 #include "platform/FileName.h"
@@ -392,6 +393,36 @@ TEST(CrLfLines, MatchesTheListsTextForEveryShortText) {
         }
     }
     EXPECT_EQ(CrLfLines(std::string(3, '\n')), "\r\n\r\n\r\n");
+}
+
+// LineCountOf counts the lines a list makes of the same text, on every
+// short text over CR, LF and a letter (up to 9 bytes: a CR LF across the
+// eight bytes it takes at a time included) and on longer random ones; a 0
+// byte ends no line there.
+TEST(LineCountOf, CountsTheListsLinesForEveryShortText) {
+    const char Alphabet[] = {'\r', '\n', 'a'};
+    std::mt19937 Random(18);
+    for (int Case = 0; Case < 2000; ++Case) {
+        std::string S(10 + Random() % 60, 'a');
+        for (char& C : S) C = Alphabet[Random() % 3];
+        TStringList L;
+        L.SetText(S);
+        ASSERT_EQ(LineCountOf(S), static_cast<size_t>(L.Count())) << ::testing::PrintToString(S);
+    }
+    for (int Len = 0; Len <= 9; ++Len) {
+        int Total = 1;
+        for (int i = 0; i < Len; ++i) Total *= 3;
+        for (int Code = 0; Code < Total; ++Code) {
+            std::string S;
+            for (int i = 0, C = Code; i < Len; ++i, C /= 3) S += Alphabet[C % 3];
+            TStringList L;
+            L.SetText(S);
+            ASSERT_EQ(LineCountOf(S), static_cast<size_t>(L.Count())) << ::testing::PrintToString(S);
+        }
+    }
+    EXPECT_EQ(LineCountOf(std::string("a\0\nb\0", 5)), 2u);
+    EXPECT_EQ(LineCountOf(std::string(1 << 20, '\r')), 1u << 20);
+    EXPECT_EQ(LineCountOf(std::string(1 << 20, '\n')), 1u << 20);
 }
 
 TEST(TStringList, TextEndsEveryLineWithCrLf) {

@@ -313,4 +313,19 @@ TEST(HtmlToText, MatchesThePlainStepsOnChainsOfReferences) {
     }
 }
 
+// Runs of line ends, which the conversion shrinks without the matcher: a
+// CR right after a lead byte is that character's second byte to the
+// matcher, and begins no run.
+TEST(HtmlToText, MatchesThePlainStepsOnRunsOfLineEnds) {
+    TAWKStr Fast, Plain;
+    const std::string Pages[] = {
+        "\x82\r\n\r\n\r\nb", "\x82\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n", "a\r\r\r\rb\n\n\n",
+        "\x81\x40\r\n\r\n\x81\x40\r\n\r\nx", "\x83\x5C\n\n\n\x83", std::string(1000, '\n') + "x",
+    };
+    for (const auto& Page : Pages) {
+        SCOPED_TRACE(Hex(Page));
+        EXPECT_EQ(Hex(HtmlToText(Fast, Page)), Hex(PlainHtmlToText(Plain, Page)));
+    }
+}
+
 }  // namespace

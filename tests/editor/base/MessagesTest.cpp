@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "editor/Messages.h"
 #include "platform/CP932.h"
@@ -31,6 +32,7 @@ const MessageCase kCases[] = {
      "Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。",
      "インストールできません"},
     {Quillet::MsgTooLarge, 0, "ﾌｧｲﾙが大きすぎるため、開けません。", "開けません"},
+    {Quillet::MsgTooManyLines, 0, "ページの行数が多すぎるため、読み込めません。", "読み込めません"},
 };
 
 TEST(Messages, HoldTheirTextsInShiftJis) {
@@ -49,6 +51,16 @@ TEST(Messages, HoldTheirTextsInShiftJis) {
             EXPECT_EQ(SjisToUtf8(C.Msg.Caption), C.Caption);
         }
     }
+}
+
+// The pieces the editor puts the sizes and counts between.
+TEST(Messages, SizeLinesHoldTheirPiecesInShiftJis) {
+    EXPECT_EQ(SjisToUtf8(std::string(Quillet::kTooLargeNeed) + "9" + Quillet::kTooLargeFree + "8" +
+                         Quillet::kTooLargeEnd),
+              "このﾌｧｲﾙには約9MBのﾒﾓﾘが要りますが、空きは約8MBです。");
+    EXPECT_EQ(SjisToUtf8(std::string(Quillet::kTooManyLinesHave) + "9" + Quillet::kTooManyLinesLimit + "8" +
+                         Quillet::kTooManyLinesEnd),
+              "このページは9行ありますが、読み込めるのは8行までです。");
 }
 
 TEST(Messages, SaveQuestionBreaksItsLineWithCrLf) {
