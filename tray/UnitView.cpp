@@ -184,7 +184,8 @@ void TFormView::BuildButtons() {
 void TFormView::FormCreate(TObject*) {}
 
 void TFormView::FormShow(TObject*) {
-    RichEditView.SetText(Clipboard().AsText());
+    // A long text shows at once and goes on filling in from the event loop.
+    RichEditView.SetTextInPieces(Clipboard().AsText());
     RichEditView.SetModified(false);
     RichEditView.SetSelStart(0);
     RichEditView.SetFocus();

@@ -11,6 +11,7 @@
 #include "platform/gui/TextSearch.h"
 
 int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
+    FinishFill();
     auto* E = static_cast<QPlainTextEdit*>(Widget());
     if (!E) return 0;
     const QString T = E->document()->toRawText();
