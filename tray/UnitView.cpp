@@ -184,8 +184,9 @@ void TFormView::BuildButtons() {
 void TFormView::FormCreate(TObject*) {}
 
 void TFormView::FormShow(TObject*) {
-    // A long text shows at once and goes on filling in from the event loop.
-    RichEditView.SetTextInPieces(Clipboard().AsText());
+    // The clipboard's text; a long one shows at once and goes on filling in
+    // from the event loop.
+    RichEditView.LoadFromClipboard();
     RichEditView.SetModified(false);
     RichEditView.SetSelStart(0);
     RichEditView.SetFocus();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/gui/QtText.h"
+#include "platform/gui/RichEditFill.h"
 
 namespace {
 
@@ -64,9 +65,12 @@ bool TClipboard::HasText() const {
 // converted once; U+2028 and U+2029, which the code page lacks, stay "?"
 // there rather than becoming breaks.
 std::string TClipboard::AsText() const {
+    return EditorTextToSjis(ClipboardTextForEditor());
+}
+
+QString ClipboardTextForEditor() {
     QString T = ClipboardText().value_or(QString());
-    T.replace(QChar::LineSeparator, u'?').replace(QChar::ParagraphSeparator, u'?');
-    return EditorTextToSjis(T);
+    return T.replace(QChar::LineSeparator, u'?').replace(QChar::ParagraphSeparator, u'?');
 }
 
 void TClipboard::SetAsText(const std::string& S) {

@@ -207,6 +207,9 @@ public:
     // the scroll position, the modified flag and the (empty) undo history
     // are those SetText would give; OnChange fires once.
     void SetTextInPieces(std::string V);
+    // The clipboard's text as SetTextInPieces(Clipboard().AsText()) puts it
+    // in, the conversion from the clipboard's form going piece by piece too.
+    void LoadFromClipboard();
     // True while SetTextInPieces has text still to add.
     bool Filling() const;
     // What Text() gives after SetText(V): every line break as CR LF, each

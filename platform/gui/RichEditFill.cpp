@@ -9,36 +9,46 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <string_view>
 
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
 namespace {
 
-// What goes in at once: a few thousand lines, more than the first screens
-// of any window, in a few milliseconds.
+// What goes in at once, in bytes of Shift-JIS (half as many UTF-16 units,
+// which Japanese text takes about as many bytes as): a few thousand lines,
+// more than the first screens of any window, in a few milliseconds.
 constexpr size_t kFirstPart = 128u << 10;
-// What goes in at each turn of the event loop: long enough that the fill
-// ends soon, short enough that a key or a click waits little for it (some
-// 10-30 ms; larger pieces make the whole no faster).
+// What goes in at each turn of the event loop, in the same units: long
+// enough that the fill ends soon, short enough that a key or a click waits
+// little for it (some 10-30 ms; larger pieces make the whole no faster).
 constexpr size_t kPiece = 256u << 10;
 
-// A byte that ends a line: LF, or CR not followed by LF. Neither is ever
-// part of a two-byte character, so the text after it starts a character.
-bool EndsLine(const std::string& S, size_t P) {
-    return S[P] == '\n' || (S[P] == '\r' && (P + 1 == S.size() || S[P + 1] != '\n'));
+// A byte or unit that ends a line: LF, or CR not followed by LF. Neither
+// is ever part of a two-byte character or a surrogate pair, so the text
+// after it starts a character, and each side converts as in the whole.
+template <typename CharT>
+bool EndsLine(std::basic_string_view<CharT> S, size_t P) {
+    return S[P] == CharT('\n') || (S[P] == CharT('\r') && (P + 1 == S.size() || S[P + 1] != CharT('\n')));
 }
 
-// The end of a piece of about Size bytes from From, just after a line
-// break: the last one before From + Size, else the first after it, else
-// the end of the text.
-size_t PieceEnd(const std::string& S, size_t From, size_t Size) {
+// The end of a piece of about Size bytes (or units) from From, just after
+// a line break: the last one before From + Size, else the first after it,
+// else the end of the text.
+template <typename CharT>
+size_t PieceEnd(std::basic_string_view<CharT> S, size_t From, size_t Size) {
     if (S.size() - From <= Size) return S.size();
     for (size_t P = From + Size; P > From; --P)
         if (EndsLine(S, P - 1)) return P;
     for (size_t P = From + Size; P < S.size(); ++P)
         if (EndsLine(S, P)) return P + 1;
     return S.size();
+}
+
+std::u16string_view ViewOf(const QString& S) {
+    return {reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())};
 }
 
 QPlainTextEdit* EditOf(const TRichEdit& R) {
@@ -83,9 +93,37 @@ TRichEdit::TFill::~TFill() {
 }
 
 void TRichEdit::TFill::Start(std::string Text, size_t From) {
-    QPlainTextEdit* E = EditOf(FOwner);
-    if (!E || From >= Text.size()) return;
     FText = std::move(Text);
+    FUnicode.clear();
+    Begin(From);
+}
+
+void TRichEdit::TFill::Start(QString Text, size_t From) {
+    FUnicode = std::move(Text);
+    FText.clear();
+    Begin(From);
+}
+
+size_t TRichEdit::TFill::Size() const {
+    return FUnicode.isEmpty() ? FText.size() : static_cast<size_t>(FUnicode.size());
+}
+
+// The editor's form of [FAt, End), as SetText gives it for the bytes or
+// for the code page's form of the units.
+QString TRichEdit::TFill::PieceText(size_t End) const {
+    if (FUnicode.isEmpty()) return SjisToEditorText(FText.substr(FAt, End - FAt));
+    return SjisToEditorText(EditorTextToSjis(
+        QStringView(FUnicode).mid(static_cast<qsizetype>(FAt), static_cast<qsizetype>(End - FAt))));
+}
+
+size_t TRichEdit::TFill::NextEnd() const {
+    return FUnicode.isEmpty() ? PieceEnd(std::string_view(FText), FAt, kPiece)
+                              : PieceEnd(ViewOf(FUnicode), FAt, kPiece / 2);
+}
+
+void TRichEdit::TFill::Begin(size_t From) {
+    QPlainTextEdit* E = EditOf(FOwner);
+    if (!E || From >= Size()) return Stop();
     FAt = From;
     FRunning = true;
     E->document()->setUndoRedoEnabled(false);
@@ -98,7 +136,7 @@ void TRichEdit::TFill::Step() {
     QPlainTextEdit* E = EditOf(FOwner);
     if (!E) return Stop();
     if (!E->isVisible()) return FTimer.stop();  // the next paint goes on
-    Append(PieceEnd(FText, FAt, kPiece));
+    Append(NextEnd());
 }
 
 void TRichEdit::TFill::Finish() {
@@ -106,7 +144,7 @@ void TRichEdit::TFill::Finish() {
     const TCursor Old = Screen->Cursor();
     Screen->SetCursor(crHourGlass);
     try {
-        Append(FText.size());
+        Append(Size());
     } catch (...) {
         Screen->SetCursor(Old);
         throw;
@@ -117,6 +155,7 @@ void TRichEdit::TFill::Finish() {
 void TRichEdit::TFill::Stop() {
     FTimer.stop();
     FText = std::string();
+    FUnicode = QString();
     FAt = 0;
     if (!FRunning) return;
     FRunning = false;
@@ -136,7 +175,7 @@ void TRichEdit::TFill::Append(size_t End) {
     const int Anchor = Caret.anchor(), Position = Caret.position();
     QTextCursor C(D);
     C.movePosition(QTextCursor::End);
-    const QString Piece = SjisToEditorText(FText.substr(FAt, End - FAt));
+    const QString Piece = PieceText(End);
     FAppending = true;
     try {
         FOwner.SetSjisText([&] { C.insertText(Piece); });
@@ -153,7 +192,7 @@ void TRichEdit::TFill::Append(size_t End) {
         Back.setPosition(Position, QTextCursor::KeepAnchor);
         E->setTextCursor(Back);
     }
-    if (FAt >= FText.size()) Stop();
+    if (FAt >= Size()) Stop();
 }
 
 bool TRichEdit::TFill::eventFilter(QObject* Obj, QEvent* E) {
@@ -187,11 +226,22 @@ bool TRichEdit::TFill::eventFilter(QObject* Obj, QEvent* E) {
 }
 
 void TRichEdit::SetTextInPieces(std::string V) {
-    const size_t First = PieceEnd(V, 0, kFirstPart);
+    const size_t First = PieceEnd(std::string_view(V), 0, kFirstPart);
     if (First >= V.size() || !Widget()) return SetText(V);
     SetText(V.substr(0, First));
     if (!FFill) FFill = std::make_unique<TFill>(*this);
     FFill->Start(std::move(V), First);
+}
+
+// The clipboard's text stays as Qt holds it (a share of the clipboard's own
+// copy); only the part that goes in is converted, here and piece by piece.
+void TRichEdit::LoadFromClipboard() {
+    QString T = ClipboardTextForEditor();
+    const size_t First = PieceEnd(ViewOf(T), 0, kFirstPart / 2);
+    if (First >= static_cast<size_t>(T.size()) || !Widget()) return SetText(EditorTextToSjis(T));
+    SetText(EditorTextToSjis(QStringView(T).first(static_cast<qsizetype>(First))));
+    if (!FFill) FFill = std::make_unique<TFill>(*this);
+    FFill->Start(std::move(T), First);
 }
 
 bool TRichEdit::Filling() const {

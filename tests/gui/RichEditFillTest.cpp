@@ -3,12 +3,15 @@
 // whole text, as SetText would have left it.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <memory>
 
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "tests/gui/GuiTestEnvironment.h"
@@ -104,6 +107,24 @@ TEST_F(RichEditFill, EndsWithTheTextThatSetTextGives) {
         EXPECT_TRUE(Edit.CanUndo());
         Edit.Undo();
         EXPECT_TRUE(Same(Edit.Text(), Ref.Text()));
+    }
+}
+
+// The clipboard's text in any form another program gives it: breaks of
+// every kind, characters the code page lacks, a pair of surrogates.
+TEST_F(RichEditFill, TheClipboardsTextEndsAsAsTextGivesIt) {
+    QString T;
+    for (int n = 0; T.size() < 400000; ++n)
+        T += QStringLiteral("line %1 \u30BD\u8868 \u00E9\u2028x\U0001F600").arg(n) +
+             QStringLiteral("\r\n|\n|\r|\u2029").section(u'|', n % 4, n % 4);
+    for (const QString& Text : {T, QStringLiteral("short \u2028 text\r\n")}) {
+        SCOPED_TRACE(Text.size());
+        QGuiApplication::clipboard()->setText(Text);
+        Edit.LoadFromClipboard();
+        EXPECT_EQ(Edit.Filling(), Text.size() > 1000);
+        FillOut();
+        EXPECT_TRUE(Same(Edit.Text(), TRichEdit::EditorForm(Clipboard().AsText())));
+        EXPECT_FALSE(Edit.CanUndo());
     }
 }
 
