@@ -207,32 +207,80 @@ std::string UnicodeToSjis(const std::u32string& U) {
     return Out;
 }
 
+// Both directions write through a pointer into a string sized for the
+// longest result and cut it back at the end: a text of many megabytes
+// (the clipboard, a document) converts in tens of milliseconds, not
+// hundreds.
 std::u16string SjisToUtf16(const std::string& S) {
-    std::u16string Out;
-    Out.reserve(S.size());
+    // Every code page character is in the BMP, so each byte or byte pair
+    // gives at most one unit; the growth below is for safety only.
+    std::u16string Out(S.size(), u'\0');
+    char16_t* W = Out.data();
     DecodeEach(S, [&](char32_t C) {
         if (C < 0x10000) {
-            Out += static_cast<char16_t>(C);
-        } else {
-            Out += static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
-            Out += static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
+            *W++ = static_cast<char16_t>(C);
+            return;
         }
+        const size_t At = static_cast<size_t>(W - Out.data());
+        if (Out.size() - At < 2) Out.resize(Out.size() + S.size() / 2 + 2);
+        W = Out.data() + At;
+        *W++ = static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
+        *W++ = static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
     });
+    Out.resize(static_cast<size_t>(W - Out.data()));
     return Out;
 }
 
-std::string Utf16ToSjis(const std::u16string& U) {
-    std::string Out;
-    Out.reserve(U.size() * 2);
-    for (size_t i = 0; i < U.size(); ++i) {
-        char32_t C = U[i];
-        if (C >= 0xD800 && C <= 0xDBFF && i + 1 < U.size() && U[i + 1] >= 0xDC00 && U[i + 1] <= 0xDFFF) {
-            C = 0x10000 + ((C - 0xD800) << 10) + (U[i + 1] - 0xDC00);
-            ++i;
+namespace {
+
+// Utf16ToSjis, with each unit for which IsBreak holds written as CR LF (a
+// CR LF pair as one).
+template <typename BreakTest>
+std::string EncodeUtf16(std::u16string_view U, BreakTest&& IsBreak) {
+    const uint16_t* E = Tables().Encode.data();
+    const size_t N = U.size();
+    std::string Out(N * 2, '\0');  // at most two bytes a unit (a break too)
+    char* W = Out.data();
+    for (size_t i = 0; i < N; ++i) {
+        const char16_t C = U[i];
+        if (IsBreak(C)) {
+            *W++ = '\r';
+            *W++ = '\n';
+            if (C == u'\r' && i + 1 < N && U[i + 1] == u'\n') ++i;
+            continue;
         }
-        EncodeOne(C, Out);
+        uint16_t Code = 0;  // a surrogate pair is beyond the code page, a lone one too
+        if (C >= 0xD800 && C <= 0xDFFF) {
+            if (C <= 0xDBFF && i + 1 < N && U[i + 1] >= 0xDC00 && U[i + 1] <= 0xDFFF) ++i;
+        } else {
+            Code = E[C];
+        }
+        if (C == 0) {
+            *W++ = '\0';
+        } else if (Code == 0) {
+            *W++ = '?';
+        } else if (Code < 0x100) {
+            *W++ = static_cast<char>(Code);
+        } else {
+            *W++ = static_cast<char>(Code >> 8);
+            *W++ = static_cast<char>(Code & 0xFF);
+        }
     }
+    Out.resize(static_cast<size_t>(W - Out.data()));
+    if (Out.size() < Out.capacity() / 2) Out.shrink_to_fit();
     return Out;
+}
+
+}  // namespace
+
+std::string Utf16ToSjis(std::u16string_view U) {
+    return EncodeUtf16(U, [](char16_t) { return false; });
+}
+
+std::string Utf16ToSjisCrLf(std::u16string_view U) {
+    return EncodeUtf16(U, [](char16_t C) {
+        return C == u'\n' || C == u'\r' || C == u'\u2028' || C == u'\u2029';
+    });
 }
 
 std::string SjisToUtf8(const std::string& S) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Private-use block that carries undecodable bytes: U+F700 + byte.
 constexpr char32_t kRawByteBase = 0xF700;
@@ -26,7 +27,10 @@ std::string UnicodeToSjis(const std::u32string& U);
 
 std::u16string SjisToUtf16(const std::string& S);
 // Surrogate pairs are joined first; a lone surrogate encodes as "?".
-std::string Utf16ToSjis(const std::u16string& U);
+std::string Utf16ToSjis(std::u16string_view U);
+// As Utf16ToSjis, with every line break (LF, CR, CR LF, U+2028 and U+2029)
+// written as CR LF.
+std::string Utf16ToSjisCrLf(std::u16string_view U);
 
 // UTF-8 forms. Raw-byte code points are written as the raw byte itself
 // into UTF-8 (so a name with such a byte stays a usable file name);

@@ -184,7 +184,9 @@ void TFormView::BuildButtons() {
 void TFormView::FormCreate(TObject*) {}
 
 void TFormView::FormShow(TObject*) {
-    RichEditView.SetText(Clipboard().AsText());
+    // The clipboard's text; a long one shows at once and goes on filling in
+    // from the event loop.
+    RichEditView.LoadFromClipboard();
     RichEditView.SetModified(false);
     RichEditView.SetSelStart(0);
     RichEditView.SetFocus();

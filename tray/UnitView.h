@@ -41,7 +41,8 @@ public:
     // Raises the editor's length limit so that long clipboard texts fit.
     void FormCreate(TObject* Sender);
     // Every opening: the editor gets the clipboard's text, unmodified, the
-    // caret at the start.
+    // caret at the start; a long text shows at once and fills in from the
+    // event loop (TRichEdit::LoadFromClipboard).
     void FormShow(TObject* Sender);
     // The edited text replaces the clipboard's; mrOk.
     void ButtonCopyClick(TObject* Sender);

@@ -2,7 +2,8 @@
 // Japanese prose into a shown, word-wrapping TRichEdit until the window
 // has painted (the editor's open without the file read), Replace All of
 // "p" by "ｐ" in it (179,148 hits, one edit), the whole text back out, and
-// the Tarnwell viewer showing a 16 MiB clipboard text. Needs
+// the Tarnwell viewer showing a 16 MiB clipboard text (to its first paint,
+// and until the whole text is in). Needs
 // QUILLET_BENCH_TEXT (bench/text/ProseText.h); run with
 // QT_QPA_PLATFORM=offscreen. BM_RichEdit_SetLines needs no text file: it
 // puts texts of many short lines into the editor, for its cost per line.
@@ -203,7 +204,8 @@ void BM_RichEdit_Text(benchmark::State& State) {
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text16().size()));
 }
 
-// From the show to the painted viewer, its text taken from the clipboard.
+// From the show to the painted viewer, its text taken from the clipboard:
+// what the user waits for. The rest of a long text goes on filling in.
 void BM_FormView_Show(benchmark::State& State) {
     if (Skip(State)) return;
     Clipboard().SetAsText(Text16());
@@ -211,6 +213,23 @@ void BM_FormView_Show(benchmark::State& State) {
         Tarnwell::TFormView View(Application);
         View.Show();
         Application->ProcessMessages();
+        State.PauseTiming();
+        View.Hide();
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text16().size()));
+}
+
+// From the show until the whole text is in the viewer's editor, the
+// window painting between the pieces.
+void BM_FormView_Fill(benchmark::State& State) {
+    if (Skip(State)) return;
+    Clipboard().SetAsText(Text16());
+    for (auto _ : State) {
+        Tarnwell::TFormView View(Application);
+        View.Show();
+        do Application->ProcessMessages();
+        while (View.RichEditView.Filling());
         State.PauseTiming();
         View.Hide();
         State.ResumeTiming();
@@ -232,6 +251,7 @@ BENCHMARK(BM_RichEdit_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_RichEdit_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RichEdit_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FormView_Show)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormView_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

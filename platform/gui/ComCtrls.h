@@ -15,7 +15,8 @@
 // the window's menu shortcuts, so menu, context menu, tool bar and keys
 // all run the same handlers; a key whose menu item is disabled falls back
 // to the editor's own Undo/CutToClipboard/CopyToClipboard/
-// PasteFromClipboard (plain text only). Covered by tests/gui/ComCtrlsTest.cpp.
+// PasteFromClipboard (plain text only). Covered by tests/gui/ComCtrlsTest.cpp
+// and tests/gui/RichEditFillTest.cpp.
 #pragma once
 
 #include <cstdint>
@@ -195,6 +196,22 @@ public:
     // lose the rest).
     void SetText(const std::string& V);
     void Clear() { SetText(std::string()); }
+    // As SetText, for a text that may be long (the viewer's clipboard): a
+    // short one goes in at once; of a long one the first part (about 128
+    // KiB, up to a line break) goes in at once, so the editor shows and
+    // answers at once, and the rest is added at the end a piece at a time
+    // from the event loop once the editor has painted, under a busy cursor
+    // over the editor, waiting while the editor is hidden. Every call and every key sees the
+    // whole text all the same: those that read past the part in, or edit
+    // (and typing, input, drops), first add the rest at once. The caret,
+    // the scroll position, the modified flag and the (empty) undo history
+    // are those SetText would give; OnChange fires once.
+    void SetTextInPieces(std::string V);
+    // The clipboard's text as SetTextInPieces(Clipboard().AsText()) puts it
+    // in, the conversion from the clipboard's form going piece by piece too.
+    void LoadFromClipboard();
+    // True while SetTextInPieces has text still to add.
+    bool Filling() const;
     // What Text() gives after SetText(V): every line break as CR LF, each
     // character as the code page writes it back.
     static std::string EditorForm(const std::string& V);
@@ -272,8 +289,12 @@ protected:
 private:
     // Runs Edit, which puts text made from Shift-JIS into the document.
     void SetSjisText(const std::function<void()>& Edit);
+    // Adds what SetTextInPieces has still to add, now; nothing otherwise.
+    void FinishFill() const;
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
+    struct TFill;  // RichEditFill.h
+    std::unique_ptr<TFill> FFill;
     bool FWordWrap = true;
     int FUpdateCount = 0;
 };

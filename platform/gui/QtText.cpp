@@ -22,12 +22,12 @@ QString ToQ(const std::string& S) {
 
 std::string FromQ(const QString& S) {
     return Utf16ToSjis(
-        std::u16string(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())));
+        std::u16string_view(reinterpret_cast<const char16_t*>(S.utf16()), static_cast<size_t>(S.size())));
 }
 
-// Both directions convert once and copy once: line breaks are mended in
-// the UTF-16 string the code page gives or takes, which then becomes the
-// result.
+// Converts once and copies once: line breaks are mended in the UTF-16
+// string the code page gives, which then becomes the result. The other way
+// the code page writes the breaks as it encodes.
 QString SjisToEditorText(const std::string& S) {
     std::u16string U = SjisToUtf16(S);
     char16_t* D = U.data();
@@ -46,27 +46,7 @@ QString SjisToEditorText(const std::string& S) {
 }
 
 std::string EditorTextToSjis(QStringView S) {
-    const auto IsBreak = [](char16_t C) {
-        return C == u'\n' || C == u'\r' || C == u'\u2029' || C == u'\u2028';
-    };
-    const char16_t* D = S.utf16();
-    const qsizetype N = S.size();
-    qsizetype Breaks = 0;
-    for (qsizetype i = 0; i < N; ++i) Breaks += IsBreak(D[i]);
-    std::u16string U(static_cast<size_t>(N + Breaks), u'\0');
-    char16_t* W = U.data();
-    for (qsizetype i = 0; i < N; ++i) {
-        const char16_t C = D[i];
-        if (!IsBreak(C)) {
-            *W++ = C;
-            continue;
-        }
-        *W++ = u'\r';
-        *W++ = u'\n';
-        if (C == u'\r' && i + 1 < N && D[i + 1] == u'\n') ++i;  // CR LF is one break
-    }
-    U.resize(static_cast<size_t>(W - U.data()));
-    return Utf16ToSjis(U);
+    return Utf16ToSjisCrLf(std::u16string_view(S.utf16(), static_cast<size_t>(S.size())));
 }
 
 QString StripAccel(const std::string& Caption) {

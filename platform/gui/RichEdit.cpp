@@ -19,6 +19,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/RichEditFill.h"
 #include "platform/gui/TextSearch.h"
 
 namespace {
@@ -183,7 +184,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TControl(AOwner, new QPlainTextEdit) 
         I->CheckAdded(Pos, Added);
     });
     QObject::connect(E, &QPlainTextEdit::textChanged, I, [this] {
-        if (OnChange) GuardedCall([&] { OnChange(this); });
+        if (OnChange && !(FFill && FFill->Appending())) GuardedCall([&] { OnChange(this); });
     });
 }
 
@@ -214,10 +215,12 @@ std::string TRichEdit::EditorForm(const std::string& V) {
 }
 
 std::string TRichEdit::Text() const {
+    FinishFill();
     return Widget() ? EditorTextToSjis(FImpl->DocText()) : std::string();
 }
 
 void TRichEdit::SetText(const std::string& V) {
+    if (FFill) FFill->Stop();
     auto* E = EditOf(this);
     if (!E) return;
     SetSjisText([&] { E->setPlainText(SjisToEditorText(V)); });
@@ -236,6 +239,7 @@ void TRichEdit::SaveToStream(TStream& S) const {
 }
 
 int TRichEdit::LineCount() const {
+    FinishFill();
     auto* E = EditOf(this);
     if (!E) return 0;
     const int N = E->document()->blockCount();
@@ -252,6 +256,7 @@ std::string TRichEdit::Lines(int Index) const {
 // ends with a break the line and a break go at the end; otherwise a break
 // and the line (so the text then ends without a break).
 void TRichEdit::AddLine(const std::string& S) {
+    FinishFill();
     auto* E = EditOf(this);
     if (!E) return;
     QTextCursor C(E->document());
@@ -270,6 +275,7 @@ bool TRichEdit::CanUndo() const {
     return Widget() && EditOf(this)->document()->isUndoAvailable();
 }
 void TRichEdit::Undo() {
+    FinishFill();
     if (Widget()) EditOf(this)->undo();
 }
 void TRichEdit::ClearUndo() {
@@ -284,15 +290,24 @@ int TRichEdit::SelLength() const {
     const QTextCursor C = EditOf(this)->textCursor();
     return C.selectionEnd() - C.selectionStart();
 }
-int TRichEdit::TextLength() const {
-    return Widget() ? EditOf(this)->document()->characterCount() - 1 : 0;
+// The length of the text in the document now (TextLength without adding
+// the rest of a fill).
+static int DocLength(const QPlainTextEdit* E) {
+    return E->document()->characterCount() - 1;
 }
 
+int TRichEdit::TextLength() const {
+    FinishFill();
+    return Widget() ? DocLength(EditOf(this)) : 0;
+}
+
+// A place in the part of a fill that is in needs none of the rest.
 void TRichEdit::SetSelStart(int V) {
     auto* E = EditOf(this);
     if (!E) return;
+    if (V > DocLength(E)) FinishFill();
     QTextCursor C = E->textCursor();
-    C.setPosition(std::clamp(V, 0, TextLength()));
+    C.setPosition(std::clamp(V, 0, DocLength(E)));
     E->setTextCursor(C);
 }
 
@@ -301,8 +316,12 @@ void TRichEdit::SetSelLength(int V) {
     if (!E) return;
     QTextCursor C = E->textCursor();
     const int Start = C.selectionStart();
+    if (Start + std::max(0, V) > DocLength(E)) {
+        FinishFill();
+        C = E->textCursor();
+    }
     C.setPosition(Start);
-    C.setPosition(std::clamp(Start + std::max(0, V), 0, TextLength()), QTextCursor::KeepAnchor);
+    C.setPosition(std::clamp(Start + std::max(0, V), 0, DocLength(E)), QTextCursor::KeepAnchor);
     E->setTextCursor(C);
 }
 
@@ -313,6 +332,7 @@ std::string TRichEdit::SelText() const {
 }
 
 void TRichEdit::SetSelText(const std::string& V) {
+    FinishFill();
     auto* E = EditOf(this);
     if (!E) return;
     QTextCursor C = E->textCursor();
@@ -321,6 +341,7 @@ void TRichEdit::SetSelText(const std::string& V) {
 }
 
 void TRichEdit::SelectAll() {
+    FinishFill();
     if (Widget()) EditOf(this)->selectAll();
 }
 
@@ -329,6 +350,7 @@ int TRichEdit::UnitLength(const std::string& S) {
 }
 
 int TRichEdit::FindText(const std::string& S, int StartPos, int Length, TSearchTypes Options) const {
+    FinishFill();
     if (!Widget() || S.empty()) return -1;
     const QString& T = FImpl->DocText();
     const qsizetype From = std::clamp<qsizetype>(StartPos, 0, T.size());
@@ -393,6 +415,7 @@ void ReplaceHits(QTextCursor& C, const std::vector<qsizetype>& Hits, qsizetype N
 // relayout, and Qt keeps the lines between the hits as they are (putting
 // the whole stretch back as one new text would rebuild every line of it).
 int TRichEdit::ReplaceAll(const std::string& S, const std::string& R, int StartPos, TSearchTypes Options) {
+    FinishFill();
     auto* E = EditOf(this);
     if (!E) return 0;
     const QString Needle = TextSearch::Needle(S), Rep = TextSearch::Needle(R);
