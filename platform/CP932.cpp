@@ -278,9 +278,8 @@ std::string Utf16ToSjis(std::u16string_view U) {
 }
 
 std::string Utf16ToSjisCrLf(std::u16string_view U) {
-    return EncodeUtf16(U, [](char16_t C) {
-        return C == u'\n' || C == u'\r' || C == u'\u2028' || C == u'\u2029';
-    });
+    return EncodeUtf16(
+        U, [](char16_t C) { return C == u'\n' || C == u'\r' || C == u'\u2028' || C == u'\u2029'; });
 }
 
 std::string SjisToUtf8(const std::string& S) {

@@ -533,8 +533,7 @@ size_t LineCountOf(std::string_view S) {
             Breaks += FlagCount(Lf) + FlagCount(BytesEqual(W, '\r') & ~LfAfter);
         }
     }
-    for (; i < N; ++i)
-        Breaks += S[i] == '\n' || (S[i] == '\r' && (i + 1 == N || S[i + 1] != '\n'));
+    for (; i < N; ++i) Breaks += S[i] == '\n' || (S[i] == '\r' && (i + 1 == N || S[i + 1] != '\n'));
     return Breaks + (S.back() == '\n' || S.back() == '\r' ? 0 : 1);
 }
 

@@ -10,17 +10,16 @@
 // BM_RichEdit_Page takes 64 MiB pages (line feeds, CRs, prose) and pages
 // of 1 Mi lines the way the download window does.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "bench/text/ProseText.h"
+#include "editor/UnitDL.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
-#include "editor/UnitDL.h"
 #include "tests/common/PeakMemory.h"
 #include "textprep/jconvert.h"
 #include "tray/UnitView.h"
@@ -82,7 +81,8 @@ void TimeSetText(benchmark::State& State, const std::string& Text, size_t Units,
     const double N = static_cast<double>(Units);
     State.counters[std::string("peak_B_per_") + Unit] = static_cast<double>(Peak) * 1024 / N;
     State.counters[std::string("kept_B_per_") + Unit] = static_cast<double>(Kept) * 1024 / N;
-    State.counters[std::string("ns_per_") + Unit] = Seconds * 1e9 / N / static_cast<double>(State.iterations());
+    State.counters[std::string("ns_per_") + Unit] =
+        Seconds * 1e9 / N / static_cast<double>(State.iterations());
     State.counters["peak_MiB"] = static_cast<double>(Peak) / 1024;
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Text.size()));
 }

@@ -372,7 +372,8 @@ std::vector<qsizetype> FindInLines(const QTextDocument& D, qsizetype From, const
     for (QTextBlock B = D.findBlock(static_cast<int>(From)); B.isValid(); B = B.next()) {
         const qsizetype At = B.position();
         const qsizetype Start = std::max<qsizetype>(From - At, 0);
-        for (const qsizetype H : TextSearch::FindAll(B.text(), Start, Needle, Rep, Options)) Hits.push_back(At + H);
+        for (const qsizetype H : TextSearch::FindAll(B.text(), Start, Needle, Rep, Options))
+            Hits.push_back(At + H);
     }
     return Hits;
 }

@@ -56,8 +56,10 @@ std::vector<qsizetype> FindAll(const QString& T, qsizetype From, const QString& 
     for (qsizetype P = From; !Needle.isEmpty();) {
         const qsizetype Hit = Find(T, P, T.size(), Needle, Options, Before);
         if (Hit < 0) break;
-        if (!Rep.isEmpty()) Last = Rep.back().unicode();
-        else if (Hit != End) Last = Before(Hit);
+        if (!Rep.isEmpty())
+            Last = Rep.back().unicode();
+        else if (Hit != End)
+            Last = Before(Hit);
         Hits.push_back(Hit);
         End = P = Hit + Needle.size();
     }

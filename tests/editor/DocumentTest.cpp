@@ -294,7 +294,8 @@ TEST_F(UnitMainFile, RefusesAFileOfManyLinesOnceItsLinesAreCounted) {
                 // The 64 MiB available and the mebibyte the load holds.
                 EXPECT_EQ(SjisToUtf8(Boxes[1].Text), std::string("ﾌｧｲﾙが大きすぎるため、開けません。\r\n"
                                                                  "このﾌｧｲﾙには約") +
-                                                         C.NeedMB + "MBのﾒﾓﾘが要りますが、空きは約65MBです。");
+                                                         C.NeedMB +
+                                                         "MBのﾒﾓﾘが要りますが、空きは約65MBです。");
                 EXPECT_EQ(Boxes[1].Caption, Quillet::MsgTooLarge.Caption);
                 EXPECT_EQ(F.RichEditMain.Text(), "!kept");
                 EXPECT_TRUE(F.RichEditMain.Modified());

@@ -285,9 +285,10 @@ TEST_F(Download, APageOfTooManyLinesIsRefusedWithBoundedMemory) {
             EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード失敗");
             ASSERT_EQ(Boxes.size(), *C.Before ? 1u : 2u);
             EXPECT_EQ(Boxes[0].Kind, mkError);
-            EXPECT_EQ(SjisToUtf8(Boxes[0].Text), "ページの行数が多すぎるため、読み込めません。\r\n"
-                                                 "このページは" + std::to_string(C.Lines) +
-                                                     "行ありますが、読み込めるのは1048576行までです。");
+            EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
+                      "ページの行数が多すぎるため、読み込めません。\r\n"
+                      "このページは" +
+                          std::to_string(C.Lines) + "行ありますが、読み込めるのは1048576行までです。");
             EXPECT_EQ(Boxes[0].Caption, Quillet::MsgTooManyLines.Caption);
             if (!*C.Before) {
                 EXPECT_EQ(Boxes[1].Text, Quillet::MsgDownloadFailed.Text);

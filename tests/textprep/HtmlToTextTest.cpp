@@ -319,8 +319,13 @@ TEST(HtmlToText, MatchesThePlainStepsOnChainsOfReferences) {
 TEST(HtmlToText, MatchesThePlainStepsOnRunsOfLineEnds) {
     TAWKStr Fast, Plain;
     const std::string Pages[] = {
-        "\x82\r\n\r\n\r\nb", "\x82\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n", "a\r\r\r\rb\n\n\n",
-        "\x81\x40\r\n\r\n\x81\x40\r\n\r\nx", "\x83\x5C\n\n\n\x83", std::string(1000, '\n') + "x",
+        "\x82\r\n\r\n\r\nb",
+        "\x82\r\n\r\n\r\n\r\n",
+        "\r\n\r\n\r\n",
+        "a\r\r\r\rb\n\n\n",
+        "\x81\x40\r\n\r\n\x81\x40\r\n\r\nx",
+        "\x83\x5C\n\n\n\x83",
+        std::string(1000, '\n') + "x",
     };
     for (const auto& Page : Pages) {
         SCOPED_TRACE(Hex(Page));
