@@ -146,7 +146,7 @@ bool TFormDL::RoomForPage(const std::string& Text) {
                  MsgTooManyLines.Caption);
         return false;
     }
-    if (FormMainQuillet->RoomForText(Text)) return true;
+    if (FormMainQuillet->RoomForText(Text, Lines)) return true;
     ShowInfo(kDLFailed);
     return false;
 }

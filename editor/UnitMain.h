@@ -106,11 +106,10 @@ public:
     // load is checked against); tests put a small one in.
     static std::function<int64_t()> AvailableMemory;
     // False, after telling the user (the too-large box with both sizes),
-    // when Text, already held by the caller, would not fit the available
-    // memory once in the editor, counted by its bytes and its lines, or
-    // holds more characters than the editor's positions count. Changes
-    // nothing.
-    bool RoomForText(const std::string& Text);
+    // when Text of Lines lines (LineCountOf), already held by the caller,
+    // would not fit the available memory once in the editor, or holds more
+    // characters than the editor's positions count. Changes nothing.
+    bool RoomForText(const std::string& Text, size_t Lines);
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);
     void MenuSettingClick(TObject* Sender);

@@ -201,9 +201,9 @@ bool TFormMainQuillet::RoomFor(int64_t Bytes, int64_t Lines, int64_t Held) {
     return false;
 }
 
-bool TFormMainQuillet::RoomForText(const std::string& Text) {
+bool TFormMainQuillet::RoomForText(const std::string& Text, size_t Lines) {
     const auto Size = static_cast<int64_t>(Text.size());
-    return RoomFor(Size, static_cast<int64_t>(LineCountOf(Text)), Size);
+    return RoomFor(Size, static_cast<int64_t>(Lines), Size);
 }
 
 // Before the file is read only its size is known (its lines are counted
@@ -248,7 +248,7 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     }
     // Its lines known, a text too large for the memory is refused before
     // it reaches the editor (the code conversion keeps every line break).
-    if (!RoomForText(Bytes)) return false;
+    if (!RoomForText(Bytes, LineCountOf(Bytes))) return false;
     // From here on nothing fails: the document changes as one.
     Bytes = ConvertCode(Bytes, jcSjis);
     RichEditMain.SetText(Bytes);
