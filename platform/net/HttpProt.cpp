@@ -1,5 +1,10 @@
 #include "platform/net/HttpProt.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QCoreApplication>
@@ -8,6 +13,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <memory>
@@ -28,6 +34,11 @@ constexpr qint64 kReadBufferBytes = 1 << 20;
 // The most a compressed body gives at one go, so that a small compressed
 // piece that unpacks to gigabytes is counted against the limit on its way.
 constexpr size_t kInflateBytes = 256 * 1024;
+// The body as sent may exceed MaxBodySize by this share of it (an eighth):
+// the chunks' sizes and line ends, a packing that gains a little. Beyond
+// that the wire bytes alone fail the request, so that chunk extensions or
+// empty gzip members that give no output cannot run on for ever.
+constexpr int64_t kFramingShare = 8;
 
 QString ToQ(const std::string& S) {
     return QString::fromStdU16String(SjisToUtf16(S));
@@ -87,12 +98,37 @@ bool HasUserInfo(const QUrl& Url) {
     return !Url.userName().isEmpty() && !Url.password().isEmpty();
 }
 
-// A header value as it goes out: Latin-1, without the line ends that would
-// start a header of its own.
+// The bytes no field of a request may hold: the controls but tab, and
+// DEL. A bare CR is one: a proxy may take it for a line end.
+bool IsControl(char C) {
+    const auto B = static_cast<unsigned char>(C);
+    return (B < 0x20 && B != '\t') || B == 0x7F;
+}
+
+bool HasControl(const QByteArray& S) {
+    return std::any_of(S.begin(), S.end(), IsControl);
+}
+
+// A header value as it goes out: Latin-1, a blank for every control byte
+// (a line end would start a field of its own).
 QByteArray HeaderValue(const std::string& Sjis) {
     QByteArray V = ToQ(Sjis).toLatin1();
-    V.replace('\r', ' ').replace('\n', ' ');
+    std::replace_if(V.begin(), V.end(), IsControl, ' ');
     return V;
+}
+
+// Whether Head, a request's head as it goes out, holds nothing but its
+// lines, each ended by CR LF, free of control bytes. The last guard: a
+// value from a server (a Location, a cookie) never reaches the wire with
+// a byte that could end a line early.
+bool IsCleanHead(const QByteArray& Head) {
+    for (qsizetype i = 0; i < Head.size(); ++i) {
+        if (Head[i] == '\r' && i + 1 < Head.size() && Head[i + 1] == '\n')
+            ++i;
+        else if (IsControl(Head[i]))
+            return false;
+    }
+    return Head.endsWith("\r\n\r\n");
 }
 
 // Where the connection goes first; an empty host connects directly.
@@ -123,10 +159,19 @@ quint16 PortOf(const QUrl& Url) {
     return static_cast<quint16>(Url.port(DefaultPort(Url)));
 }
 
-// The host to connect to: a name with other than ASCII letters in its
-// ACE form, an IPv6 address without brackets.
+// The host as the request names it: a name with other than ASCII letters
+// in its ACE form, an IPv6 address without brackets.
 QString HostOf(const QUrl& Url) {
     return Url.host(QUrl::FullyEncoded);
+}
+
+// The name to look up and to check the certificate against: the host
+// without the root's dot that ends an absolute name ("localhost." is the
+// name "localhost", which the hosts file lists without the dot).
+QString LookupName(const QUrl& Url) {
+    QString H = HostOf(Url);
+    if (H.size() > 1 && H.endsWith(u'.')) H.chop(1);
+    return H;
 }
 
 // "host" or "host:port" for the Host field (the port only when it is not
@@ -161,7 +206,22 @@ public:
     // is damaged.
     template <class F>
     bool Feed(const char* In, size_t Size, F Put) {
-        if (!FStarted && !Start(In, Size)) return false;
+        if (FStarted) return Inflate(In, Size, Put);
+        // "deflate" should carry the zlib wrapper, but servers also send the
+        // bare stream: the wrapper's first two bytes tell, so a first piece
+        // of one byte waits for the next.
+        if (FFirst.empty() && (!FDeflate || Size >= 2)) return Start(In) && Inflate(In, Size, Put);
+        FFirst.append(In, Size);
+        if (FFirst.size() < 2) return true;
+        const std::string First = std::move(FFirst);
+        return Start(First.data()) && Inflate(First.data(), First.size(), Put);
+    }
+    // Whether the last stream came to its end.
+    bool Ended() const { return FEnded; }
+
+private:
+    template <class F>
+    bool Inflate(const char* In, size_t Size, F Put) {
         FZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In));
         FZ.avail_in = static_cast<uInt>(Size);
         while (FZ.avail_in > 0) {
@@ -180,22 +240,18 @@ public:
         }
         return true;
     }
-    // Whether the last stream came to its end.
-    bool Ended() const { return FEnded; }
-
-private:
-    bool Start(const char* In, size_t Size) {
-        // "deflate" should carry the zlib wrapper, but servers also send
-        // the bare stream: the wrapper's first two bytes tell.
+    // Head holds the body's first two bytes when it is "deflate".
+    bool Start(const char* Head) {
         int Bits = 15 + 32;  // gzip or zlib, by the header
-        if (FDeflate && Size >= 2) {
-            const unsigned B0 = static_cast<unsigned char>(In[0]), B1 = static_cast<unsigned char>(In[1]);
+        if (FDeflate) {
+            const unsigned B0 = static_cast<unsigned char>(Head[0]), B1 = static_cast<unsigned char>(Head[1]);
             if ((B0 & 0x0F) != 8 || ((B0 << 8) | B1) % 31 != 0) Bits = -15;
         }
         FStarted = inflateInit2(&FZ, Bits) == Z_OK;
         return FStarted;
     }
     bool FDeflate;
+    std::string FFirst;  // a first byte of "deflate", until the second comes
     bool FStarted = false;
     bool FEnded = false;
     z_stream FZ{};
@@ -233,7 +289,10 @@ private:
         QByteArray Name, Pair;
         bool Secure = false;
     };
+    // A field holding a control byte (a bare CR, a NUL) is dropped whole,
+    // and leaves a cookie of its name as it was.
     void TakeOne(const QByteArray& Field, const QString& Host) {
+        if (HasControl(Field)) return;
         const QList<QByteArray> Parts = Field.split(';');
         const QByteArray Pair = Parts[0].trimmed();
         const qsizetype Eq = Pair.indexOf('=');
@@ -289,9 +348,47 @@ QByteArray ConnectText(const THttpCli& C, const QUrl& Url, bool Credentials) {
     return R + "\r\n";
 }
 
+// Tells an orderly close by the peer from a reset. Qt reports both as
+// RemoteHostClosedError (a read that fails with ECONNRESET is an end to
+// it) and closes its descriptor at once, so a second descriptor of the
+// connection is held from the moment it is up: on it the connection's own
+// state stays visible, CLOSE after a reset. Over TLS it is the TCP
+// connection beneath, so a reset shows there too, while a close without
+// TLS's close_notify stays an end.
+class TPeerWatch {
+public:
+    TPeerWatch() = default;
+    ~TPeerWatch() { Release(); }
+    TPeerWatch(const TPeerWatch&) = delete;
+    TPeerWatch& operator=(const TPeerWatch&) = delete;
+
+    // Holds a second descriptor of the connection on Socket; false when
+    // none could be had.
+    bool Watch(qintptr Socket) {
+        Release();
+        if (Socket >= 0) FFd = ::fcntl(static_cast<int>(Socket), F_DUPFD_CLOEXEC, 0);
+        return FFd >= 0;
+    }
+    // Whether the connection was reset (or its state cannot be read).
+    bool Reset() const {
+        tcp_info Info{};
+        socklen_t Size = sizeof Info;
+        return FFd < 0 || ::getsockopt(FFd, IPPROTO_TCP, TCP_INFO, &Info, &Size) != 0 ||
+               Info.tcpi_state == TCP_CLOSE;
+    }
+    // Lets the connection go once Qt has let go of its own descriptor.
+    void Release() {
+        if (FFd >= 0) ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int FFd = -1;
+};
+
 // Lets a socket go from inside its own signals: nothing of it reaches the
 // run again, and Qt deletes it once control is back in the event loop.
-void Discard(std::unique_ptr<QSslSocket>& S) {
+void DropSocket(std::unique_ptr<QSslSocket>& S) {
     if (!S) return;
     QObject::disconnect(S.get(), nullptr, nullptr, nullptr);
     S->abort();
@@ -311,13 +408,16 @@ struct THttpCli::TRun {
     TProxy Proxy;
     QUrl Url;  // of this hop
     std::unique_ptr<QSslSocket> Socket;
+    TPeerWatch Watch;  // of Socket's connection, once it is up
     THttpReader Reader;
     int Hop = 0;
     int Redirects = 0;
+    int64_t BodyWire = 0;            // bytes of this hop's body as sent, framing included
     bool Tunnel = false;             // waiting for the proxy's answer to CONNECT
     bool Credentials = false;        // the proxy asked for them
     bool ServerCredentials = false;  // the server asked for those of the address
     bool PeerClosed = false;
+    bool PeerReset = false;  // the close was a reset
     bool Receiving = false;
     bool Finished = false;
     bool Aborted = false;
@@ -331,7 +431,12 @@ struct THttpCli::TRun {
     std::unique_ptr<TInflater> Inflater;
     std::exception_ptr HandlerError;
 
-    ~TRun() { Discard(Socket); }
+    ~TRun() { Discard(); }
+    // Lets the connection go (a redirect or retry opens a new one).
+    void Discard() {
+        DropSocket(Socket);
+        Watch.Release();
+    }
     bool Going() const { return Owner && !Finished; }
     // Some data moved: the silence timer starts again.
     void Progress() {
@@ -342,6 +447,7 @@ struct THttpCli::TRun {
         Finished = true;
         Silence.stop();
         if (Socket) Socket->abort();
+        Watch.Release();
         Loop.quit();
     }
     // Ends the transfer with Why, unless it ended before. False, so that
@@ -351,6 +457,14 @@ struct THttpCli::TRun {
         Failure = Why;
         End();
         return false;
+    }
+    // Writes a request's head, unless a byte in it could end a line early.
+    void Send(const QByteArray& Head) {
+        if (!IsCleanHead(Head)) {
+            Fail("The request would carry a control character");
+            return;
+        }
+        Socket->write(Head);
     }
     // Runs Body; an exception ends the request and is kept for Get.
     template <class F>
@@ -388,16 +502,18 @@ void THttpCli::Wire(TRun& Run) {
     const auto Progress = [&Run] { Run.Progress(); };
     QObject::connect(S, &QSslSocket::connected, S, [this, &Run, Progress] {
         Progress();
-        if (Run.Tunnel)
-            Run.Socket->write(ConnectText(*this, Run.Url, Run.Credentials));
+        if (!Run.Watch.Watch(Run.Socket->socketDescriptor()))
+            Run.Fail("The connection cannot be watched");
+        else if (Run.Tunnel)
+            Run.Send(ConnectText(*this, Run.Url, Run.Credentials));
         else if (!IsHttps(Run.Url))
-            Run.Socket->write(RequestText(
+            Run.Send(RequestText(
                 *this, Run.Url, !Run.Proxy.Host.isEmpty(),
                 ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
     });
     QObject::connect(S, &QSslSocket::encrypted, S, [this, &Run, Progress] {
         Progress();
-        Run.Socket->write(
+        Run.Send(
             RequestText(*this, Run.Url, false,
                         ExtraFields(*this, Run.Url, Run.Credentials, Run.ServerCredentials, Run.Cookies)));
     });
@@ -410,7 +526,8 @@ void THttpCli::Wire(TRun& Run) {
     QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
         if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
         if (E == QAbstractSocket::HostNotFoundError)
-            Run.Fail("Host " + FromQ(Run.Socket->peerName()) + " not found");
+            Run.Fail("Host " + FromQ(Run.Proxy.Host.isEmpty() ? Run.Url.host() : Run.Proxy.Host) +
+                     " not found");
         else
             Run.Fail(FromQ(Run.Socket->errorString()));
     });
@@ -421,9 +538,11 @@ void THttpCli::Wire(TRun& Run) {
 // socket's own peer verification, the host name also naming the server
 // wanted (SNI). A certificate that does not verify fails the request.
 void THttpCli::StartHop(TRun& Run) {
-    Discard(Run.Socket);
+    Run.Discard();
     ++Run.Hop;
     Run.PeerClosed = false;
+    Run.PeerReset = false;
+    Run.BodyWire = 0;
     Run.Tunnel = !Run.Proxy.Host.isEmpty() && IsHttps(Run.Url);
     Run.Reader = THttpReader(Run.Tunnel);
     Run.Socket = std::make_unique<QSslSocket>();
@@ -435,13 +554,16 @@ void THttpCli::StartHop(TRun& Run) {
     if (!Run.Proxy.Host.isEmpty())
         S->connectToHost(Run.Proxy.Host, Run.Proxy.Port);
     else if (IsHttps(Run.Url))
-        S->connectToHostEncrypted(HostOf(Run.Url), PortOf(Run.Url));
+        S->connectToHostEncrypted(LookupName(Run.Url), PortOf(Run.Url));
     else
-        S->connectToHost(HostOf(Run.Url), PortOf(Run.Url));
+        S->connectToHost(LookupName(Run.Url), PortOf(Run.Url));
 }
 
 // The peer closed the connection: what it sent before is taken first.
+// Whether it was a reset is looked at the first time, before anything of
+// the client's could change the connection's state.
 void THttpCli::Closed(TRun& Run) {
+    if (!Run.PeerClosed) Run.PeerReset = Run.Watch.Reset();
     Run.PeerClosed = true;
     Receive(Run);
 }
@@ -467,20 +589,33 @@ void THttpCli::Receive(TRun& Run) {
         }
     }
     if (Run.PeerClosed && Run.Going() && Run.Hop == Hop && !Run.Socket->bytesAvailable()) {
+        // Only an orderly close ends a body that runs to the close.
+        if (Run.PeerReset) {
+            Run.Fail("The connection was reset");
+            return;
+        }
         Run.Reader.Finish();
         Settle(Run);
     }
 }
 
-// Hands Data to the reader, looking at the head as soon as it is in.
+// Hands Data to the reader, looking at the head as soon as it is in. The
+// body's bytes as sent count against MaxBodySize (and its share for the
+// framing) as well as what they give.
 void THttpCli::Feed(TRun& Run, const char* Data, size_t Size) {
     const int Hop = Run.Hop;
     const THttpReader::TSink Sink = [this, &Run](const char* P, size_t N) { return Consume(Run, P, N); };
+    const int64_t WireLimit = MaxBodySize + MaxBodySize / kFramingShare;
     while (Size > 0 && Run.Going() && Run.Hop == Hop) {
         const bool HadHead = Run.Reader.HeadDone();
         const size_t Used = Run.Reader.Take(Data, Size, Sink);
         Data += Used;
         Size -= Used;
+        if (HadHead) Run.BodyWire += static_cast<int64_t>(Used);
+        if (MaxBodySize > 0 && Run.BodyWire > WireLimit) {
+            Run.Fail("The body takes more than " + std::to_string(WireLimit) + " bytes as sent");
+            return;
+        }
         if (!HadHead && Run.Reader.HeadDone() && !TakeHead(Run)) return;
         if (Run.Reader.State() == THttpReader::hsDone || Run.Reader.State() == THttpReader::hsBroken)
             return Settle(Run);
@@ -560,7 +695,7 @@ bool THttpCli::OpenTunnel(TRun& Run) {
     } else {
         Run.Tunnel = false;
         Run.Reader = THttpReader();
-        Run.Socket->setPeerVerifyName(HostOf(Run.Url));
+        Run.Socket->setPeerVerifyName(LookupName(Run.Url));
         Run.Socket->startClientEncryption();
     }
     return false;

@@ -5,6 +5,9 @@
 // answer is read by THttpReader (HttpReader.h). A user name and password
 // in the address answer the server's 401 (Basic); the cookies a server
 // sets during one Get's redirects go back to it, and are then dropped.
+// Nothing a server sends puts a control byte (a bare CR, a NUL) into a
+// request: such a cookie is dropped, and a request head holding one is
+// never written.
 //
 // Entry points: THttpCli (Get, Abort and the properties below) and
 // EHttpException, the failure every Get raises.
@@ -12,8 +15,9 @@
 // Get waits in a local event loop, so the application's windows keep
 // painting and their buttons (a Cancel that calls Abort) keep working
 // while a page comes in. Only "http" and "https" are fetched: an address
-// typed by a user must never read local files or other schemes. Nothing is
-// logged, and no message carries the proxy password.
+// typed by a user must never read local files or other schemes. A name
+// that ends in the root's dot ("localhost.") is looked up without it.
+// Nothing is logged, and no message carries the proxy password.
 //
 // Owns nothing but the running request; RcvdStream is the caller's.
 // Covered by tests/net/HttpProtTest.cpp.
@@ -32,12 +36,13 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Raised by THttpCli::Get when a request fails. StatusCode is the HTTP
 // status for an answer of 400 or above (404, 407, ...), and 0 for every
-// other failure (refused scheme, failed lookup or connection, abort,
-// timeout, a body beyond MaxBodySize, a broken answer: a length that is no
-// single number or that the body does not match, a chunk whose size is no
-// hexadecimal number or that lacks its CR LF, chunks that stop before the
-// last, a packed body that is damaged or ends early, a packing other than
-// gzip or deflate).
+// other failure (refused scheme, failed lookup or connection, a reset of
+// the connection, abort, timeout, a body beyond MaxBodySize, a broken
+// answer: a status outside 100 to 599, a head beyond its limit, a length
+// that is no single number or that the body does not match, a chunk whose
+// size is no hexadecimal number or that lacks its CR LF, chunks that stop
+// before the last, a packed body that is damaged or ends early, a packing
+// other than gzip or deflate).
 class EHttpException : public Exception {
 public:
     EHttpException(const std::string& Msg, int AStatusCode) : Exception(Msg), FStatusCode(AStatusCode) {}
@@ -75,8 +80,9 @@ public:
     TStream* RcvdStream = nullptr;
     // Milliseconds without any data after which a request fails.
     int Timeout = 60000;
-    // The most body bytes accepted; a longer body fails the request. 0 for
-    // no limit.
+    // The most body bytes accepted, unpacked; a longer body fails the
+    // request, and so does one that takes more than MaxBodySize and an
+    // eighth as sent (chunk framing, packing). 0 for no limit.
     int64_t MaxBodySize = 0;
 
     // Fire during Get: OnDocBegin once the document's answer starts,
@@ -91,11 +97,14 @@ public:
     // handling the application's events meanwhile. Raises EHttpException
     // on a status of 400 or above, a refused scheme or bad address, a failed
     // lookup or connection, a timeout, an abort, a broken answer, or when
-    // called while a request is already running. A failure status ends the
+    // called while a request is already running. A body that runs to the
+    // close ends only at an orderly close (over https also one without
+    // TLS's close_notify): a reset fails it. A failure status ends the
     // transfer as soon as it is known: its body is never read. A gzip or
-    // deflate body is unpacked (and counted unpacked against MaxBodySize);
-    // the connection holds at most about a megabyte of the answer at any
-    // time. Redirects are followed (at most 10, never from https to http).
+    // deflate body is unpacked (and counted unpacked against MaxBodySize,
+    // as sent against it and an eighth); the connection holds at most about
+    // a megabyte of the answer at any time. Redirects are followed (at most
+    // 10, never from https to http).
     void Get();
     // Ends the running request, so that its Get raises. Idle, it does
     // nothing.

@@ -158,6 +158,8 @@ size_t THttpReader::Take(const char* In, size_t Size, const TSink& Body) {
 void THttpReader::HeadLine() {
     if (!FStatusSeen) {
         if (!ParseStatusLine(FLine, FHead)) return Break("The answer is not HTTP");
+        // Three digits from 100 to 599: "099 Low" is no status.
+        if (FHead.Status < 100 || FHead.Status > 599) return Break("The answer's status is not valid");
         FStatusSeen = true;
         return;
     }
@@ -174,11 +176,13 @@ void THttpReader::HeadLine() {
                               std::string(Trim(std::string_view(FLine).substr(Colon + 1))));
 }
 
+// An informational head (1xx) is passed over, the answer follows; its
+// bytes still count toward the head's limit, so that a server sending
+// "100 Continue" for ever is refused like a head without end.
 void THttpReader::HeadEnd() {
-    if (FHead.Status >= 100 && FHead.Status < 200 && !FNoBody) {  // informational: the answer follows
+    if (FHead.Status >= 100 && FHead.Status < 200 && !FNoBody) {
         FHead = THttpHead();
         FStatusSeen = false;
-        FHeadBytes = 0;
         return;
     }
     FHeadDone = true;

@@ -8,7 +8,8 @@
 // HttpReader.cpp, so a head or chunk-size line that never ends is refused
 // within a few kilobytes.
 //
-// A broken answer (no HTTP status line, a head beyond its limit, a length
+// A broken answer (no HTTP status line or a status outside 100 to 599, a
+// head beyond its limit (informational heads before it counted in), a length
 // that is no single number, a chunk-size line that is no hexadecimal
 // number, a chunk without its CR LF, an end before the body's) puts the
 // reader into hsBroken with a reason; nothing raises. Owns only the head
@@ -50,7 +51,8 @@ public:
     // the head is complete (before any body byte, so that the caller can
     // look at the head first: call again with the rest), once the answer
     // is complete or broken, and when Body answers false. An informational
-    // answer (1xx) before the real one is skipped.
+    // answer (1xx) before the real one is skipped, its bytes counted with
+    // the head's.
     size_t Take(const char* In, size_t Size, const TSink& Body);
     // The connection closed: a body that runs to the close is complete
     // now, anything unfinished is broken.

@@ -181,7 +181,10 @@ TEST_F(Download, FailuresKeepTheTextAndReportOnlyAnEmptyEditor) {
 
 // Answers a server may give that are no page: each fails, the editor
 // keeps its text (message 4 only into an empty editor), and the process
-// grows by a small multiple of the 64 MiB limit at most.
+// grows by a small multiple of the 64 MiB limit at most. Those that never
+// end by themselves (informational heads, bytes as sent that give no
+// page) end at the limits all the same: Cancel, pressed after 10 s, fails
+// the row.
 TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
     const std::string CutGzip(
         "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x2B\x48\x4C\xCE\x4E\x4D\x51\x28\x48\x4C", 20);
@@ -203,6 +206,24 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
         R.Endless = true;
         return R;
     };
+    // Raw's head (or Head), then Piece for ever.
+    const auto ForEver = [&](const std::string& Headers, const std::string& Piece,
+                             const char* Head = nullptr) {
+        THttpTestReply R = Raw(Headers, "");
+        if (Head) R.Raw = Head;
+        R.Endless = true;
+        R.Repeat = Piece;
+        return R;
+    };
+    const auto ThenReset = [&](THttpTestReply R) {
+        R.Reset = true;
+        return R;
+    };
+    const char* const kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    const std::string EmptyGzip(
+        "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20);
+    THttpTestReply Low;
+    Low.Raw = "HTTP/1.1 099 Low\r\nContent-Length: 5\r\n\r\nhello";
     const struct {
         const char* Name;
         THttpTestReply Reply;
@@ -219,6 +240,12 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
         {"chunk size of 18 digits", Raw(kChunked, "FFFFFFFFFFFFFFFFFF\r\nhello\r\n0\r\n\r\n"), 64},
         {"chunk without its CR LF", Raw(kChunked, "5\r\nhelloX\r\n0\r\n\r\n"), 64},
         {"chunk-size line without end", EndlessLine(), 64},
+        {"body to a reset", ThenReset(Raw("", std::string(1300, 'x'))), 64},
+        {"status 099", Low, 64},
+        {"100 Continue for ever", ForEver("", kContinue, kContinue), 64},
+        {"empty gzip members for ever", ForEver("Content-Encoding: gzip\r\n", EmptyGzip), 64},
+        {"one-byte chunks behind 4000-byte extensions",
+         ForEver(kChunked, "1;" + std::string(4000, 'e') + "\r\nx\r\n"), 64},
     };
     Run([&](TFormMainQuillet& F) {
         TLocalHttpServer Server;
@@ -228,8 +255,17 @@ TEST_F(Download, BrokenOrEndlessAnswersKeepTheTextWithBoundedMemory) {
                 Server.Handler = [&](const THttpTestRequest&) { return C.Reply; };
                 const std::string Url = Server.Url("/bad");
                 AnswerURL(Url.c_str(), false);
+                bool Cancelled = false;
+                QTimer Guard;
+                Guard.setSingleShot(true);
+                QObject::connect(&Guard, &QTimer::timeout, [&Cancelled] {
+                    Cancelled = true;
+                    FormDL->ButtonCancel.Click();
+                });
+                Guard.start(10000);
                 const TPeakMemory Peak;
                 RunCommand(F, Before);
+                EXPECT_FALSE(Cancelled) << "the download did not end by itself";
                 EXPECT_LE(Peak.GrowthMiB(), C.MaxGrowthMiB);
                 if (*Before) std::printf("[ memory   ] %s: peak grew by %ld MiB\n", C.Name, Peak.GrowthMiB());
                 EXPECT_EQ(F.RichEditMain.Text(), Before);

@@ -43,7 +43,8 @@ constexpr char kKeyPem[] =
     "-----END PRIVATE KEY-----\n";
 
 // An https server on 127.0.0.1 that answers every request with Answer
-// (raw bytes) and closes; Requests holds the heads it received.
+// (raw bytes) and ends the connection as Ending says; Requests holds the
+// heads it received.
 class TLocalHttpsServer {
 public:
     TLocalHttpsServer() {
@@ -62,6 +63,9 @@ public:
     }
     std::string Answer;
     std::vector<std::string> Requests;
+    // teNotify: TLS's close_notify, then the close; teCut: a close without
+    // close_notify; teReset: a reset (an RST) of the TCP connection.
+    enum TEnding { teNotify, teCut, teReset } Ending = teNotify;
 
 private:
     void Serve(QTcpSocket* S) {
@@ -72,7 +76,10 @@ private:
             Requests.push_back(FHead);
             FHead.clear();
             S->write(Answer.data(), static_cast<qint64>(Answer.size()));
-            S->disconnectFromHost();
+            if (Ending == teNotify)
+                S->disconnectFromHost();
+            else
+                EndWhenSent(S, Ending == teReset);
         });
         QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
     }
@@ -197,6 +204,68 @@ TEST_F(HttpCli, RedirectsEndAtALoopOrAnotherScheme) {
     }
 }
 
+// Whether Head (without its empty line) holds nothing but lines ended by
+// CR LF, free of every other byte below 0x20 but tab, and of DEL.
+bool IsCleanHead(const std::string& Head) {
+    for (size_t i = 0; i < Head.size(); ++i) {
+        const auto B = static_cast<unsigned char>(Head[i]);
+        if (B == '\r' && i + 1 < Head.size() && Head[i + 1] == '\n')
+            ++i;
+        else if ((B < 0x20 && B != '\t') || B == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Nothing a server sends puts a control byte into a request (a bare CR
+// above all, which a proxy may take for a line end): a cookie holding one
+// anywhere in its field is dropped whole, a Location's is escaped or the
+// redirect refused; the client's own agent name goes out with blanks.
+TEST_F(HttpCli, NoControlByteFromAServerGoesOutInARequest) {
+    const std::string Port = std::to_string(Server.Port());
+    const struct {
+        const char* Name;
+        std::string Cookie;  // set by the redirect
+        std::string Location;
+        size_t Requests;
+        const char* Sent;  // the Cookie field of the redirected request
+    } Cases[] = {
+        {"cookie with a bare CR", "a=b\rX-Injected: from-cookie", "/next", 2, ""},
+        {"cookie with a NUL", std::string("a=b\0c", 5), "/next", 2, ""},
+        {"cookie name with 0x01", "a\x01=b", "/next", 2, ""},
+        {"cookie with DEL", "a=b\x7F", "/next", 2, ""},
+        {"attribute with 0x1F", "a=b; Path=/\x1F", "/next", 2, ""},
+        {"cookie with a tab", "a=b\tc", "/next", 2, "a=b\tc"},
+        {"Location with a bare CR", "a=b", "/next\rX-Injected: from-location", 2, "a=b"},
+        {"Location with a NUL", "a=b", std::string("/next?q=\0x", 10), 2, "a=b"},
+        {"Location's host with a CR", "a=b", "http://127.0.0.1\r:" + Port + "/next", 1, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Server.Requests.clear();
+        Server.Handler = [&](const THttpTestRequest& R) {
+            if (R.Target != "/first") return THttpTestReply{200, "OK", {}, "the end"};
+            return THttpTestReply{302, "Found", {{"Set-Cookie", C.Cookie}, {"Location", C.Location}}, ""};
+        };
+        Cli.URL = Server.Url("/first");
+        GetFails();
+        ASSERT_EQ(Server.Requests.size(), C.Requests) << Message;
+        for (const THttpTestRequest& R : Server.Requests) {
+            EXPECT_TRUE(IsCleanHead(R.Raw)) << R.Raw;
+            EXPECT_EQ(R.Headers.count("x-injected"), 0u);
+        }
+        if (C.Requests > 1) {
+            EXPECT_EQ(Server.Requests[1].Header("cookie"), C.Sent);
+            EXPECT_EQ(Body.Bytes(), "the end");
+        }
+        Body.Clear();
+    }
+    Cli.Agent = "Fen\rrock\x01\x7F";
+    Cli.URL = Server.Url("/agent");
+    EXPECT_EQ(GetFails(), -1) << Message;
+    EXPECT_EQ(Server.Requests.back().Header("user-agent"), "Fen rock  ");
+}
+
 TEST_F(HttpCli, SendsTheHostWithItsPortAndAsksForOneAnswerOnly) {
     Cli.URL = Server.Url("/");
     Cli.Get();
@@ -255,6 +324,34 @@ TEST_F(HttpCli, OtherSchemesAndBadAddressesAreRefusedUnfetched) {
         EXPECT_TRUE(Events.empty());
     }
     EXPECT_TRUE(Server.Requests.empty());
+}
+
+// A name may end in the root's dot: "LOCALHOST." is localhost, looked up
+// without the dot (the hosts file lists none) and named with it in the
+// request; a name that is not found is named in the failure.
+TEST_F(HttpCli, AnAbsoluteNameIsLookedUpWithoutItsDot) {
+    const std::string Port = std::to_string(Server.Port());
+    const struct {
+        std::string Url;
+        const char* Host;     // the request's Host field
+        const char* Message;  // nullptr: the page arrives
+    } Cases[] = {
+        {"http://LOCALHOST.:" + Port + "/dot", "localhost.:", nullptr},
+        {"http://NoSuchHost.invalid.:" + Port + "/", nullptr, "Host nosuchhost.invalid. not found"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Url);
+        Server.Requests.clear();
+        Message.clear();
+        Cli.URL = C.Url;
+        Cli.Timeout = 10000;
+        EXPECT_EQ(GetFails(), C.Message ? 0 : -1) << Message;
+        EXPECT_EQ(Message, C.Message ? C.Message : "");
+        ASSERT_EQ(Server.Requests.size(), C.Host ? 1u : 0u);
+        if (C.Host) {
+            EXPECT_EQ(Server.Requests[0].Header("host"), C.Host + Port);
+        }
+    }
 }
 
 TEST_F(HttpCli, RefusedConnectionRaises) {
@@ -331,18 +428,28 @@ std::string Length(size_t N) {
     return "Content-Length: " + std::to_string(N) + "\r\n";
 }
 
+// Also when the body's first piece is a single byte (a first chunk of
+// one byte here): whether "deflate" has its wrapper waits for the second.
 TEST_F(HttpCli, PackedBodiesAreUnpacked) {
     const struct {
         const char* Packing;
         std::string Body;
-    } Cases[] = {{"gzip", kGzip}, {"deflate", kZlib}, {"deflate", kDeflate}, {"identity", kPlain}};
+        bool OneByteFirst = false;
+    } Cases[] = {
+        {"gzip", kGzip},       {"deflate", kZlib},       {"deflate", kDeflate},      {"identity", kPlain},
+        {"gzip", kGzip, true}, {"deflate", kZlib, true}, {"deflate", kDeflate, true}};
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Packing);
+        SCOPED_TRACE(std::string(C.Packing) + (C.OneByteFirst ? ", one byte first" : ""));
         Body.Clear();
         Server.Handler = [&](const THttpTestRequest&) {
+            const std::string Packing = std::string("Content-Encoding: ") + C.Packing + "\r\n";
+            char Rest[16];
+            std::snprintf(Rest, sizeof Rest, "%zX", C.Body.size() - 1);
             THttpTestReply R;
-            R.Raw = Answer(std::string("Content-Encoding: ") + C.Packing + "\r\n" + Length(C.Body.size()),
-                           C.Body);
+            R.Raw = C.OneByteFirst ? Answer(Packing + "Transfer-Encoding: chunked\r\n",
+                                            "1\r\n" + C.Body.substr(0, 1) + "\r\n" + Rest + "\r\n" +
+                                                C.Body.substr(1) + "\r\n0\r\n\r\n")
+                                   : Answer(Packing + Length(C.Body.size()), C.Body);
             return R;
         };
         Cli.URL = Server.Url("/packed");
@@ -354,6 +461,7 @@ TEST_F(HttpCli, PackedBodiesAreUnpacked) {
 
 const std::string kChunked = "Transfer-Encoding: chunked\r\n";
 constexpr char kBadSize[] = "A chunk size of the body is broken";
+constexpr char kBadStatus[] = "The answer's status is not valid";
 
 // What the protocol calls a broken answer fails, whatever came of it.
 TEST_F(HttpCli, BrokenAnswersFail) {
@@ -363,6 +471,7 @@ TEST_F(HttpCli, BrokenAnswersFail) {
         std::string Raw;
         const char* Message;  // nullptr: any
         bool Endless = false;
+        bool Reset = false;  // the server resets the connection after Raw
     } Cases[] = {
         {"gzip cut short, length to match", Answer("Content-Encoding: gzip\r\n" + Length(Cut.size()), Cut),
          "The packed body ends early"},
@@ -386,6 +495,11 @@ TEST_F(HttpCli, BrokenAnswersFail) {
         {"no last chunk", Answer(kChunked, "5\r\nhello\r\n"), "The chunked body ends early"},
         // The size line never ends: the server sends "x" for ever after it.
         {"chunk-size line without end", Answer(kChunked, "5;"), kBadSize, true},
+        {"status 099", "HTTP/1.1 099 Low\r\n" + Length(5) + "\r\nhello", kBadStatus},
+        {"status 600", "HTTP/1.1 600 High\r\n" + Length(5) + "\r\nhello", kBadStatus},
+        {"status 000", "HTTP/1.1 000 None\r\n" + Length(5) + "\r\nhello", kBadStatus},
+        // Only an orderly close ends a body that runs to the close.
+        {"body to a reset", Answer("", std::string(1300, 'x')), "The connection was reset", false, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -394,6 +508,7 @@ TEST_F(HttpCli, BrokenAnswersFail) {
             THttpTestReply R;
             R.Raw = C.Raw;
             R.Endless = C.Endless;
+            R.Reset = C.Reset;
             return R;
         };
         Cli.URL = Server.Url("/broken");
@@ -403,33 +518,52 @@ TEST_F(HttpCli, BrokenAnswersFail) {
         }
         EXPECT_EQ(Events.find('E'), std::string::npos);
     }
-    // Two equal lengths are one length.
-    Body.Clear();
-    Server.Handler = [](const THttpTestRequest&) {
-        THttpTestReply R;
-        R.Raw = Answer(Length(5) + Length(5), "hello");
-        return R;
-    };
-    Cli.Get();
-    EXPECT_EQ(Body.Bytes(), "hello");
+    // Two equal lengths are one length; the body cut by a reset above is
+    // whole when the server closes in order.
+    for (const std::string& Whole :
+         {Answer(Length(5) + Length(5), "hello"), Answer("", std::string(1300, 'x'))}) {
+        Body.Clear();
+        Server.Handler = [&](const THttpTestRequest&) {
+            THttpTestReply R;
+            R.Raw = Whole;
+            return R;
+        };
+        Cli.Get();
+        EXPECT_EQ(Body.Bytes(), Whole.substr(Whole.find("\r\n\r\n") + 4));
+    }
 }
 
 // A body that never ends: a failure status stops it at once, unread; a
-// page is cut at the limit, every byte counted as it comes. Either way the
-// process grows by a small multiple of the limit at most.
+// page is cut at the limit, every byte counted as it comes, and so are
+// the bytes as sent that give nothing (chunk extensions, empty gzip
+// members) and informational heads without end. Either way the process
+// grows by a small multiple of the limit at most. Each answer is given
+// 10 s before it is aborted, which fails the row.
 TEST_F(HttpCli, EndlessBodiesEndAtTheStatusOrTheLimit) {
     constexpr int64_t kLimit = 64 << 20;
+    const std::string EmptyGzip(
+        "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20);
+    const std::string Head = "HTTP/1.1 200 OK\r\n";
     const struct {
         const char* Name;
         int Status;
         bool Chunked;
         int Code;  // what GetFails gives
         long MaxGrowthMiB;
+        std::string Raw{};     // the head, in place of Status and Chunked
+        std::string Repeat{};  // sent for ever after Raw
+        const char* Message = nullptr;
     } Cases[] = {
         {"404", 404, false, 404, 64},
         {"500, chunked", 500, true, 500, 64},
         {"200", 200, false, 0, 3 * 64},
         {"200, chunked", 200, true, 0, 3 * 64},
+        {"100 Continue for ever", 0, false, 0, 64, "HTTP/1.1 100 Continue\r\n\r\n",
+         "HTTP/1.1 100 Continue\r\n\r\n", "The answer's head is too long"},
+        {"empty gzip members", 0, false, 0, 64, Head + "Content-Encoding: gzip\r\n\r\n", EmptyGzip,
+         "The body takes more than 75497472 bytes as sent"},
+        {"one-byte chunks behind 4000-byte extensions", 0, false, 0, 64, Head + kChunked + "\r\n",
+         "1;" + std::string(4000, 'e') + "\r\nx\r\n", "The body takes more than 75497472 bytes as sent"},
     };
     Cli.MaxBodySize = kLimit;
     for (const auto& C : Cases) {
@@ -439,11 +573,20 @@ TEST_F(HttpCli, EndlessBodiesEndAtTheStatusOrTheLimit) {
             THttpTestReply R{C.Status, "Whatever", {}, ""};
             R.Endless = true;
             R.Chunked = C.Chunked;
+            R.Raw = C.Raw;
+            R.Repeat = C.Repeat;
             return R;
         };
         Cli.URL = Server.Url("/endless");
+        QTimer Guard;
+        Guard.setSingleShot(true);
+        QObject::connect(&Guard, &QTimer::timeout, [this] { Cli.Abort(); });
+        Guard.start(10000);
         const TPeakMemory Peak;
         EXPECT_EQ(GetFails(), C.Code);
+        if (C.Message) {
+            EXPECT_EQ(Message, C.Message);
+        }
         EXPECT_LE(Peak.GrowthMiB(), C.MaxGrowthMiB);
         std::printf("[ memory   ] %s: peak grew by %ld MiB\n", C.Name, Peak.GrowthMiB());
         EXPECT_LE(Body.Size(), kLimit);
@@ -479,37 +622,53 @@ TEST_F(HttpCli, ClientDestroyedDuringItsRequestLeavesGetSafely) {
 // https with the socket's own peer verification: a page from a server
 // whose certificate is trusted arrives (its host name checked); an
 // untrusted one fails before any request goes out, and a redirect from
-// https down to http is refused.
+// https down to http is refused. A body that runs to the close ends at
+// the close, with or without TLS's close_notify (as curl takes it), but
+// never at a reset of the connection beneath.
 TEST_F(HttpCli, HttpsVerifiesThePeerAndStaysSecure) {
     TLocalHttpsServer Tls;
     const QSslConfiguration Default = QSslConfiguration::defaultConfiguration();
     QSslConfiguration Trusting = Default;
     Trusting.addCaCertificate(TLocalHttpsServer::Certificate());
+    const std::string ToTheClose(1300, 'x');
     const struct {
         const char* Name;
         bool Trusted;
         std::string Answer;
         const char* Body;  // nullptr: Get fails
         size_t Requests;
+        TLocalHttpsServer::TEnding Ending = TLocalHttpsServer::teNotify;
+        const char* Message = nullptr;  // of the failure; nullptr: any
     } Cases[] = {
         {"trusted", true, Answer(Length(11), "secure page"), "secure page", 1},
         {"untrusted", false, Answer(Length(11), "secure page"), nullptr, 0},
         {"redirect to http", true,
          "HTTP/1.1 302 Found\r\nLocation: " + Server.Url("/plain") + "\r\nContent-Length: 0\r\n\r\n", nullptr,
          1},
+        {"body to the close", true, Answer("", ToTheClose), ToTheClose.c_str(), 1},
+        {"body to a close without close_notify", true, Answer("", ToTheClose), ToTheClose.c_str(), 1,
+         TLocalHttpsServer::teCut},
+        {"body to a reset", true, Answer("", ToTheClose), nullptr, 1, TLocalHttpsServer::teReset,
+         "The connection was reset"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Body.Clear();
         Tls.Requests.clear();
         Tls.Answer = C.Answer;
+        Tls.Ending = C.Ending;
         QSslConfiguration::setDefaultConfiguration(C.Trusted ? Trusting : Default);
         Cli.URL = Tls.Url("/secure");
         Cli.Timeout = 5000;
         const int Status = GetFails();
         QSslConfiguration::setDefaultConfiguration(Default);
         EXPECT_EQ(Status, C.Body ? -1 : 0) << Message;
-        EXPECT_EQ(Body.Bytes(), C.Body ? C.Body : "");
+        if (C.Message) {
+            EXPECT_EQ(Message, C.Message);
+        }
+        if (C.Ending != TLocalHttpsServer::teReset) {  // a reset comes after the bytes
+            EXPECT_EQ(Body.Bytes(), C.Body ? C.Body : "");
+        }
         ASSERT_EQ(Tls.Requests.size(), C.Requests);
         if (C.Requests) {
             EXPECT_EQ(Tls.Requests[0].rfind("GET /secure HTTP/1.1\r\n", 0), 0u);

@@ -45,6 +45,7 @@ constexpr char kBadSize[] = "A chunk size of the body is broken";
 constexpr char kBadChunk[] = "A chunk of the body is broken";
 constexpr char kNoLength[] = "The answer gives no valid length";
 constexpr char kMismatch[] = "The body does not match its length";
+constexpr char kBadStatus[] = "The answer's status is not valid";
 
 const struct {
     const char* Name;
@@ -65,6 +66,7 @@ const struct {
     {"informational answer first",
      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", kDone, 200, "x", ""},
     {"204 has no body", "HTTP/1.1 204 No Content\r\n\r\nnot body", kDone, 204, "", ""},
+    {"status 599", "HTTP/1.1 599 Edge\r\nContent-Length: 1\r\n\r\nx", kDone, 599, "x", ""},
     {"identity, then chunks", Ok("Transfer-Encoding: identity, Chunked\r\n", "2\r\nxx\r\n0\r\n\r\n"), kDone,
      200, "xx", ""},
     {"chunks", Ok(kChunked, "5\r\nhello\r\n6;name=\"v\"\r\n world\r\nA \r\n0123456789\r\n0\r\n\r\n"), kDone,
@@ -77,6 +79,11 @@ const struct {
 
     {"nothing at all", "", kBroken, 0, "", "Connection closed"},
     {"not HTTP", "garbage\r\n\r\n", kBroken, 0, "", "The answer is not HTTP"},
+    {"status 099", "HTTP/1.1 099 Low\r\nContent-Length: 5\r\n\r\nhello", kBroken, 0, "", kBadStatus},
+    {"status 600", "HTTP/1.1 600 High\r\nContent-Length: 5\r\n\r\nhello", kBroken, 0, "", kBadStatus},
+    {"status 000 after an informational answer",
+     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 000 None\r\nContent-Length: 5\r\n\r\nhello", kBroken, 0, "",
+     kBadStatus},
     {"head cut short", "HTTP/1.1 200 OK\r\nContent-Le", kBroken, 0, "", "The answer ends within its head"},
     {"two lengths", Ok("Content-Length: 5\r\nContent-Length: 8\r\n", "hello123"), kBroken, 200, "",
      kNoLength},
@@ -133,7 +140,8 @@ TEST(THttpReader, ReadsEachAnswerAlikeHoweverItIsSplit) {
 }
 
 // Nothing a server sends is held beyond a small bound: a head without end
-// and a trailer without end are refused.
+// and a trailer without end are refused, and so are informational heads
+// without end, which count toward the head that follows them.
 TEST(THttpReader, RefusesAHeadOrTrailerBeyondItsLimit) {
     const std::string Long(300 * 1024, 'a');
     const struct {
@@ -154,6 +162,13 @@ TEST(THttpReader, RefusesAHeadOrTrailerBeyondItsLimit) {
              ""),
          "The answer's head is too long"},
         {"a trailer without end", Ok(kChunked, "0\r\nX: " + Long), "The body's trailer is too long"},
+        {"100 Continue without end",
+         [] {
+             std::string S;
+             while (S.size() < 300 * 1024) S += "HTTP/1.1 100 Continue\r\n\r\n";
+             return S;
+         }(),
+         "The answer's head is too long"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);

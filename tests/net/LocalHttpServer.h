@@ -1,8 +1,9 @@
 // A small HTTP/1.1 server for tests, inside the test process and bound to
 // 127.0.0.1 only: every request is recorded and answered by Handler,
 // which chooses status, headers and body, and may hold the body back (a
-// download that never ends, for Cancel and timeouts). It also serves as
-// an HTTP proxy: a proxied request simply arrives with an absolute URL.
+// download that never ends, for Cancel and timeouts), send a piece for
+// ever, or reset the connection after the answer. It also serves as an
+// HTTP proxy: a proxied request simply arrives with an absolute URL.
 //
 // Runs on the thread's event loop, so a synchronous client in the same
 // thread that pumps events (THttpCli::Get) is served meanwhile. Needs the
@@ -10,10 +11,16 @@
 // both include it.
 #pragma once
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 #include <QByteArray>
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -28,6 +35,7 @@
 #include "tests/common/PeakMemory.h"
 
 struct THttpTestRequest {
+    std::string Raw;  // the head byte for byte, without its empty line
     std::string Method, Target;
     std::map<std::string, std::string> Headers;  // names lower-cased
     std::string Header(const std::string& LowerName) const {
@@ -53,7 +61,34 @@ struct THttpTestReply {
     // Chunked: a body that never ends. Stops when the client goes.
     bool Endless = false;
     bool Chunked = false;
+    // Once everything is sent, resets the connection (an RST) instead of
+    // closing it.
+    bool Reset = false;
+    // What Endless sends for ever in place of the "x" bytes, as it is.
+    std::string Repeat{};
 };
+
+// Ends S once everything written to it has left, the kernel's queue
+// included (looked at every 5 ms, for at most 5 s): with Reset by an RST
+// (no lingering), else by a close that sends no more (over TLS, no
+// close_notify). The data must be out first: a reset drops what is queued.
+inline void EndWhenSent(QTcpSocket* S, bool Reset) {
+    auto* Poll = new QTimer(S);
+    auto Tries = std::make_shared<int>(0);
+    QObject::connect(Poll, &QTimer::timeout, S, [S, Poll, Tries, Reset] {
+        const int Fd = static_cast<int>(S->socketDescriptor());
+        const auto* Tls = qobject_cast<QSslSocket*>(S);
+        int Queued = 0;
+        const bool Waiting = S->bytesToWrite() > 0 || (Tls && Tls->encryptedBytesToWrite() > 0) ||
+                             (::ioctl(Fd, SIOCOUTQ, &Queued) == 0 && Queued > 0);
+        if (Waiting && ++*Tries < 1000) return;
+        Poll->stop();
+        const linger Now{1, 0};
+        if (Reset) ::setsockopt(Fd, SOL_SOCKET, SO_LINGER, &Now, sizeof Now);
+        S->abort();
+    });
+    Poll->start(5);
+}
 
 class TLocalHttpServer {
 public:
@@ -90,7 +125,9 @@ private:
                 if (End < 0) return;
                 const std::string Head = Buffer->left(End).toStdString();
                 Buffer->remove(0, End + 4);
-                if (!Answer(S, Parse(Head))) return;
+                THttpTestRequest R = Parse(Head);
+                R.Raw = Head;
+                if (!Answer(S, R)) return;
             }
         });
         QObject::connect(S, &QTcpSocket::disconnected, S, &QObject::deleteLater);
@@ -138,19 +175,26 @@ private:
         }
         S->write(Out.data(), static_cast<qint64>(Out.size()));
         if (Rep.Endless) {
-            SendForEver(S, Rep.Chunked);
+            SendForEver(S, Rep.Chunked, Rep.Repeat);
             return false;
         }
         S->flush();
-        if (!Rep.Stall) S->disconnectFromHost();
+        if (Rep.Reset)
+            EndWhenSent(S, true);
+        else if (!Rep.Stall)
+            S->disconnectFromHost();
         return false;
     }
 
     // Keeps a few megabytes queued on S until it disconnects.
-    static void SendForEver(QTcpSocket* S, bool Chunked) {
+    static void SendForEver(QTcpSocket* S, bool Chunked, const std::string& Repeat) {
         constexpr qint64 kQueued = 4 << 20;
         const std::string Data(256 * 1024, 'x');
         std::string Piece = Chunked ? "40000\r\n" + Data + "\r\n" : Data;
+        if (!Repeat.empty()) {
+            Piece.clear();
+            while (Piece.size() < 64 * 1024) Piece += Repeat;
+        }
         auto Feed = [S, Piece] {
             while (S->state() == QAbstractSocket::ConnectedState && S->bytesToWrite() < kQueued)
                 S->write(Piece.data(), static_cast<qint64>(Piece.size()));
