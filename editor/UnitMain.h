@@ -196,6 +196,12 @@ private:
     bool RoomFor(int64_t Bytes, int64_t Lines, int64_t Held);
     // The bytes of the last load (what DocumentBytes gives for its text).
     std::string FLoadedBytes;
+    // The name the last load read; empty after New.
+    std::string FLoadedFile;
+    // Named (a save's name with the extension its index added) spelled
+    // as the document's own file or a file in its folder spells it when
+    // only the extension's letter case differs; otherwise Named.
+    std::string SpelledAsOnDisk(const std::string& Named) const;
 
     // The settings file (UnitMainSettingsFile.cpp).
     // The four font keys named after Control's Name, into or from Font;

@@ -18,7 +18,8 @@
 // open, New and Save leave them, so a save always starts from the last
 // document opened that way. Saves go through SaveBytesToFile, which
 // replaces a file only once every byte is on disk and never replaces
-// anything but a regular file.
+// anything but a regular file. The extension a save adds keeps the letter
+// case of the file it lands on ("memo" over memo.txt is memo.txt).
 #include <unistd.h>
 
 #include <algorithm>
@@ -244,6 +245,13 @@ std::string ReadDocText(const std::string& FileName, std::array<char, 32>& Name)
     return Text.TakeBytes();
 }
 
+// True when Named is the file Other but for the letter case of its
+// extension (memo.TXT and memo.txt).
+bool SameButExtensionCase(const std::string& Other, const std::string& Named) {
+    return !Other.empty() && ChangeFileExt(Other, "") == ChangeFileExt(Named, "") &&
+           UpperExt(Other) == UpperExt(Named);
+}
+
 }  // namespace
 
 // Refuses a text of Bytes bytes that the editor's positions cannot count
@@ -296,6 +304,7 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     RichEditMain.SetText(Bytes);
     RichEditMain.SetModified(false);
     FLoadedBytes = std::move(Bytes);
+    FLoadedFile = FileName;
     if (Doc) {
         FDocName = DocName;
         StatusBarMain.Panels(0).SetText(DocNameText(FDocName));
@@ -324,6 +333,7 @@ void TFormMainQuillet::MenuNewClick(TObject*) {
     RichEditMain.Clear();
     RichEditMain.SetModified(false);
     FLoadedBytes.clear();
+    FLoadedFile.clear();
     SetCaption(kNewFileCaption);
     Application->SetTitle(kNewFileCaption);
 }
@@ -379,7 +389,7 @@ void TFormMainQuillet::MenuSaveClick(TObject*) {
         if (!SaveDialog1.Execute()) return;
         Chosen = SaveDialog1.FileName;
         const std::string Ext = SaveExtOf(SaveDialog1.FilterIndex);
-        if (!Ext.empty()) Chosen = ChangeFileExt(Chosen, Ext);
+        if (!Ext.empty()) Chosen = SpelledAsOnDisk(ChangeFileExt(Chosen, Ext));
         const std::string Bytes = DocumentBytes();
         if (IsDocExt(UpperExt(Chosen))) {
             if (!SaveDocDatabase(Chosen, Bytes)) return;
@@ -389,6 +399,16 @@ void TFormMainQuillet::MenuSaveClick(TObject*) {
         RichEditMain.SetModified(false);
     }
     HistoryMenu1.AddHistory(Chosen);
+}
+
+// On a case-sensitive file system the extension the index adds would
+// make a second file beside the one meant (memo.TXT beside memo.txt,
+// which would keep the old text under the caption's name). Where only the
+// extension's letter case differs, the save takes the document's own file,
+// else a file the folder lists so; a new name keeps the added extension.
+std::string TFormMainQuillet::SpelledAsOnDisk(const std::string& Named) const {
+    if (SameButExtensionCase(FLoadedFile, Named)) return FLoadedFile;
+    return ExtensionSpelling(Named);
 }
 
 // Asks for the title and the options, builds the database in memory and

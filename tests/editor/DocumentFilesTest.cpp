@@ -1,6 +1,6 @@
 // Documents where they meet the file system: names that are no regular
-// file (a folder, a named pipe, a device) and files larger than the
-// editor takes.
+// file (a folder, a named pipe, a device), files larger than the editor
+// takes, and the letter case of the extension a save adds.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "editor/Messages.h"
+#include "editor/UnitGlobal.h"
 #include "platform/CP932.h"
 #include "platform/FilePath.h"
 #include "tests/editor/DocumentTestFixture.h"
@@ -171,6 +172,86 @@ TEST_F(UnitMainFile, TellsTheEditorsLimitForAFileBeyondItsPositions) {
         });
     }
     TFormMainQuillet::AvailableMemory = Saved;
+}
+
+// Regression: memo.txt opened, edited and saved as "memo" became a new
+// memo.TXT beside it; memo.txt kept the old text under the caption's name.
+TEST_F(UnitMainFile, SavedExtensionTakesTheLetterCaseOfTheFileItLandsOn) {
+    const struct {
+        const char* Why;
+        const char* Opened;
+        std::vector<const char*> Others;  // files already in the folder
+        const char* Typed;
+        int Index;
+        const char* Written;
+        const char* Absent;  // nullptr: none to look for
+    } Cases[] = {
+        {"the document's own file", "memo.txt", {}, "memo", 1, "memo.txt", "memo.TXT"},
+        {"typed with its extension", "memo.txt", {}, "memo.txt", 1, "memo.txt", "memo.TXT"},
+        {"before another spelling", "memo.txt", {"memo.TXT"}, "memo", 1, "memo.txt", nullptr},
+        {"a file in the folder", "other.txt", {"notes.Txt"}, "notes", 1, "notes.Txt", "notes.TXT"},
+        {"a database", "book.pdb", {}, "book", 3, "book.pdb", "book.PDB"},
+        {"a new name", "other.txt", {}, "fresh", 1, "fresh.TXT", "fresh.txt"},
+        {"a new name beside a text", "other.txt", {"fresh.txt"}, "fresh", 2, "fresh.PRC", nullptr},
+    };
+    Run([&](TFormMainQuillet& F) {
+        int N = 0;
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Why);
+            const std::string Sub = "case" + std::to_string(++N) + "/";
+            fs::create_directory(Dir + Sub);
+            const bool Doc = std::string(C.Opened).ends_with(".pdb");
+            WriteFile(Dir + Sub + C.Opened, Doc ? MakeDocTest::DocImage("old", "Book") : "old");
+            for (const char* Other : C.Others) WriteFile(Dir + Sub + Other, "other");
+            Open(F, Sub + C.Opened, 1);
+            F.RichEditMain.SetText("new text");
+            F.RichEditMain.SetModified(true);
+            Save(F, Sub + C.Typed, C.Index);
+            EXPECT_TRUE(Boxes.empty());
+            const bool DocSaved = C.Index != 1;
+            ASSERT_EQ(Titles.size(), DocSaved ? 1u : 0u);
+            EXPECT_EQ(ReadFile(Dir + Sub + C.Written),
+                      DocSaved ? MakeDocTest::DocImage("new text", Titles[0], Quillet::CompressDoc,
+                                                       Quillet::IncludeBinary)
+                               : "new text");
+            Titles.clear();
+            if (C.Absent) {
+                EXPECT_EQ(FileKindOf(Dir + Sub + C.Absent), fkNone) << "a second file " << C.Absent;
+            }
+            for (const char* Other : C.Others) {
+                if (std::string(Other) != C.Written) {
+                    EXPECT_EQ(ReadFile(Dir + Sub + Other), "other");
+                }
+            }
+            EXPECT_FALSE(F.RichEditMain.Modified());
+            EXPECT_EQ(F.Caption(), CaptionOf(C.Opened));
+            EXPECT_EQ(Newest(F), Dir + Sub + C.Written);
+        }
+    });
+}
+
+// Names in Shift-JIS whose trail byte is "\\" (表 is 0x95 0x5C), in a
+// folder of such a name: only the extension's letter case is looked past.
+TEST(ExtensionSpelling, GivesTheListedSpellingOfTheExtensionOnly) {
+    char Tmpl[] = "/tmp/quillet-spelling-XXXXXX";
+    ASSERT_NE(::mkdtemp(Tmpl), nullptr);
+    const std::string Dir = std::string(Tmpl) + "/\x95\x5C/";  // 表/
+    fs::create_directory(ToNativeFileName(Dir));
+    for (const char* Name : {"\x95\x5C.Txt", "Memo.txt", "exact.TXT", "exact.txt"})
+        WriteFile(Dir + Name, "x");
+    const struct {
+        const char* Asked;
+        const char* Given;
+    } Cases[] = {
+        {"\x95\x5C.TXT", "\x95\x5C.Txt"}, {"\x95\x5C.PDB", "\x95\x5C.PDB"},
+        {"memo.TXT", "memo.TXT"},  // the name's own case counts
+        {"exact.TXT", "exact.TXT"},       {"Memo", "Memo"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Asked);
+        EXPECT_EQ(Quillet::ExtensionSpelling(Dir + C.Asked), Dir + C.Given);
+    }
+    fs::remove_all(Tmpl);
 }
 
 }  // namespace
