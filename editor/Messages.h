@@ -180,6 +180,35 @@ inline constexpr const char* kTooLargeEnd =
     "MB\x82\xC5\x82\xB7\x81"
     "B";
 
+// Not numbered: a file of more bytes than the editor's positions count
+// (kMaxTextBytes of UnitMainFile.cpp), however much memory there is; the
+// box of MsgTooLarge with another second line: kTooLongHave, the
+// megabytes of the text, kTooLongLimit, the limit in bytes, kTooLongEnd.
+// このﾌｧｲﾙのﾃｷｽﾄは約 / MBありますが、ｴﾃﾞｨﾀが扱えるのは、ﾒﾓﾘの空きにかかわらず / ﾊﾞｲﾄまでです。
+inline constexpr const char* kTooLongHave =
+    "\x82\xB1\x82\xCC\xCC\xA7\xB2\xD9\x82\xCC\xC3\xB7\xBD\xC4\x82\xCD\x96\xF1";
+inline constexpr const char* kTooLongLimit =
+    "MB\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x82\xAA\x81"
+    "A\xB4\xC3\xDE\xA8\xC0\x82\xAA\x88\xB5\x82\xA6\x82\xE9\x82\xCC\x82\xCD\x81"
+    "A\xD2\xD3\xD8\x82\xCC\x8B\xF3\x82\xAB\x82\xC9\x82\xA9\x82\xA9\x82\xED\x82\xE7\x82\xB8";
+inline constexpr const char* kTooLongEnd =
+    "\xCA\xDE\xB2\xC4\x82\xDC\x82\xC5\x82\xC5\x82\xB7\x81"
+    "B";
+
+// Not numbered: the name to open is a folder, a named pipe, a device or a
+// socket, refused before anything is read from it; error box. The editor
+// adds a line: the name, kNotAFileIs, and NotAFileReason of
+// platform/FilePath.h ("ﾌｫﾙﾀﾞで、ﾌｧｲﾙではありません。").
+inline constexpr TMessage MsgNotAFile{0,
+                                      // ﾌｧｲﾙではないため、開けません。
+                                      "\xCC\xA7\xB2\xD9\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x81"
+                                      "A\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81"
+                                      "B",
+                                      // 開けません
+                                      "\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"};
+// " は"
+inline constexpr const char* kNotAFileIs = " \x82\xCD";
+
 // Not numbered: a downloaded page whose text has more lines than the
 // editor takes in (kMaxPageLines of UnitDL.h); error box. The download
 // window adds a line with the two counts: kTooManyLinesHave, the page's

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
 #include "platform/SysUtils.h"
@@ -56,21 +58,36 @@ bool SameIgnoringAsciiCase(const std::string& A, const std::string& B) {
 
 // The spelling under which Folder (native, "" for the current one) lists
 // the native entry Name: Name itself when listed so, else the first entry
-// equal to it but for ASCII letter case, else Name (an unreadable folder).
-std::string ListedSpelling(const std::string& Folder, const std::string& Name) {
+// that Alike(entry, Name) takes for it, else Name (an unreadable folder).
+template <class TAlike>
+std::string ListedSpelling(const std::string& Folder, const std::string& Name, TAlike Alike) {
     DIR* D = ::opendir(Folder.empty() ? "." : Folder.c_str());
     if (!D) return Name;
-    std::string CaseBlind;
+    std::string Found;
     while (const dirent* E = ::readdir(D)) {
         const std::string Entry = E->d_name;
         if (Entry == Name) {
-            CaseBlind = Entry;
+            Found = Entry;
             break;
         }
-        if (CaseBlind.empty() && SameIgnoringAsciiCase(Entry, Name)) CaseBlind = Entry;
+        if (Found.empty() && Alike(Entry, Name)) Found = Entry;
     }
     ::closedir(D);
-    return CaseBlind.empty() ? Name : CaseBlind;
+    return Found.empty() ? Name : Found;
+}
+
+// Native names equal but for the ASCII letter case of their extensions
+// (UTF-8 has no ASCII byte inside a longer character).
+bool NativeSameButExtensionCase(const std::string& A, const std::string& B) {
+    return ChangeFileExt(A, "") == ChangeFileExt(B, "") &&
+           SameIgnoringAsciiCase(ExtractFileExt(A), ExtractFileExt(B));
+}
+
+// A native path split after its last "/" (the folder keeps the "/").
+std::pair<std::string, std::string> SplitNative(const std::string& Native) {
+    const size_t Slash = Native.rfind('/');
+    const size_t Cut = Slash == std::string::npos ? 0 : Slash + 1;
+    return {Native.substr(0, Cut), Native.substr(Cut)};
 }
 
 // The folder a path lies in, without the "/" that ends it (repeated ones
@@ -96,9 +113,8 @@ std::string FindFileName(const std::string& Path, int Attr) {
     const bool Wanted =
         S_ISREG(St.st_mode) || (S_ISDIR(St.st_mode) ? (Attr & faDirectory) : (Attr & faSysFile));
     if (!Wanted) return std::string();
-    const size_t Slash = Native.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? std::string() : Native.substr(0, Slash + 1);
-    return FromNativeFileName(ListedSpelling(Folder, Native.substr(Folder.size())));
+    const auto [Folder, Entry] = SplitNative(Native);
+    return FromNativeFileName(ListedSpelling(Folder, Entry, SameIgnoringAsciiCase));
 }
 
 // The walk goes from the file up to the root (or to the start of a
@@ -117,6 +133,14 @@ std::string GetLongFileName(const std::string& Path) {
         if (Listed.empty()) return std::string();
         Result = Listed + "/" + Result;
     }
+}
+
+std::string ExtensionSpelling(const std::string& Path) {
+    const auto [Folder, Entry] = SplitNative(ToNativeFileName(Path));
+    if (ExtractFileExt(Entry).empty()) return Path;
+    const std::string Listed = ListedSpelling(Folder, Entry, NativeSameButExtensionCase);
+    return Listed == Entry ? Path
+                           : ExtractFilePath(Path) + ExtractFileName(FromNativeFileName(Folder + Listed));
 }
 
 }  // namespace Quillet

@@ -2,11 +2,13 @@
 // dialogs: the main window fills them from the settings file at start and
 // writes them back at close; the dialogs read and change them directly.
 //
-// Entry points: the variables below, recProxy, TFixedTexts, and the paths
-// of the program's own files. Every variable starts empty, zero or false;
-// the settings load gives the real defaults. UserData is not owned here:
-// the main window owns the bridge and points UserData at it. Covered by
-// tests/editor/UnitGlobalTest.cpp.
+// Entry points: the variables below, recProxy, TFixedTexts, the paths of
+// the program's own files, and the directory lookups FindFileName,
+// GetLongFileName and ExtensionSpelling. Every variable starts empty, zero
+// or false; the settings load gives the real defaults. UserData is not
+// owned here: the main window owns the bridge and points UserData at it.
+// Covered by tests/editor/UnitGlobalTest.cpp; the lookups by
+// tests/editor/DocumentTest.cpp and DocumentFilesTest.cpp.
 #pragma once
 
 #include <array>
@@ -83,5 +85,12 @@ std::string FindFileName(const std::string& Path, int Attr);
 // listed (a hidden one, say): the caller then falls back to the name it
 // had. An absolute path stays absolute, a relative one relative.
 std::string GetLongFileName(const std::string& Path);
+
+// Path as its folder lists it when the listing differs from Path only in
+// the ASCII letter case of the extension (memo.TXT gives memo.txt): Path
+// itself when it is listed so or nothing such is, else the first such
+// entry the folder lists. Path's folder part is kept as given; an
+// unreadable folder gives Path.
+std::string ExtensionSpelling(const std::string& Path);
 
 }  // namespace Quillet

@@ -107,8 +107,9 @@ public:
     static std::function<int64_t()> AvailableMemory;
     // False, after telling the user (the too-large box with both sizes),
     // when Text of Lines lines (LineCountOf), already held by the caller,
-    // would not fit the available memory once in the editor, or holds more
-    // characters than the editor's positions count. Changes nothing.
+    // would not fit the available memory once in the editor, or (the box
+    // with the editor's limit instead) holds more bytes than the editor's
+    // positions count. Changes nothing.
     bool RoomForText(const std::string& Text, size_t Lines);
     void MenuInstallClick(TObject* Sender);
     void MenuOpenInstDirClick(TObject* Sender);
@@ -176,9 +177,11 @@ private:
     std::vector<std::unique_ptr<TMenuItem>> FTimeItems;
 
     // Document handling (UnitMainFile.cpp).
-    // The load steps shared by every road: false when a ".PRC"/".PDB" file
-    // is no DOC database (the user was told; nothing changed). Raises the
-    // file and stream errors; a failed load changes nothing.
+    // The load steps shared by every road: false when the name is no
+    // regular file (a folder, a pipe, a device), when a ".PRC"/".PDB" file
+    // is no DOC database, or when the text is too large (the user was
+    // told; nothing changed). Raises the file and stream errors; a failed
+    // load changes nothing.
     bool LoadDocument(const std::string& FileName);
     // The load of the Open command and the history: nothing for a missing file.
     void OpenFile(const std::string& FileName);
@@ -193,6 +196,12 @@ private:
     bool RoomFor(int64_t Bytes, int64_t Lines, int64_t Held);
     // The bytes of the last load (what DocumentBytes gives for its text).
     std::string FLoadedBytes;
+    // The name the last load read; empty after New.
+    std::string FLoadedFile;
+    // Named (a save's name with the extension its index added) spelled
+    // as the document's own file or a file in its folder spells it when
+    // only the extension's letter case differs; otherwise Named.
+    std::string SpelledAsOnDisk(const std::string& Named) const;
 
     // The settings file (UnitMainSettingsFile.cpp).
     // The four font keys named after Control's Name, into or from Font;

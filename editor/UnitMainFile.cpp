@@ -8,13 +8,18 @@
 // Shift-JIS. A load that fails (unreadable file, damaged database) raises
 // before it has changed anything: text, modified flag, caption, database
 // name, folders and the save proposal stay as they were. A database cut
-// short or damaged raises with the editor's own message.
+// short or damaged raises with the editor's own message. A folder, a named
+// pipe or a device is refused by name before anything opens it, and a
+// text the editor's positions cannot count or the memory cannot hold
+// before it is read.
 //
 // The save proposal is the open dialog's FileName and FilterIndex: the
 // Open command's dialog, a drop and the command line set them; a history
 // open, New and Save leave them, so a save always starts from the last
 // document opened that way. Saves go through SaveBytesToFile, which
-// replaces a file only once every byte is on disk.
+// replaces a file only once every byte is on disk and never replaces
+// anything but a regular file. The extension a save adds keeps the letter
+// case of the file it lands on ("memo" over memo.txt is memo.txt).
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +135,10 @@ std::string TFormMainQuillet::DocumentBytes() const {
 
 namespace {
 
+// The editor counts positions in ints: a text holds at most 2^31 - 1
+// bytes, whatever the memory (a larger file is refused before it is read).
+constexpr int64_t kMaxTextBytes = std::numeric_limits<int>::max();
+
 // Peak memory of a load: per byte of text and per line, measured on
 // whole opens (bench/run-big-documents.sh --lines: files of empty lines,
 // short and long lines, prose) and rounded up. A line costs the editor's
@@ -176,27 +185,92 @@ std::function<int64_t()> TFormMainQuillet::AvailableMemory = MemAvailable;
 
 namespace {
 
+// Sizes rounded up to whole mebibytes (no sum that could overflow).
 std::string MegaBytes(int64_t Bytes) {
-    return std::to_string((Bytes + (1 << 20) - 1) >> 20);
+    return std::to_string(Bytes / (1 << 20) + (Bytes % (1 << 20) > 0 ? 1 : 0));
+}
+
+// A + B and A * B of sizes, or the largest size where they would overflow.
+int64_t SizeSum(int64_t A, int64_t B) {
+    int64_t R;
+    return __builtin_add_overflow(A, B, &R) ? std::numeric_limits<int64_t>::max() : R;
+}
+int64_t SizeProduct(int64_t A, int64_t B) {
+    int64_t R;
+    return __builtin_mul_overflow(A, B, &R) ? std::numeric_limits<int64_t>::max() : R;
 }
 
 // The memory a text of Bytes bytes and Lines lines needs on its way into
 // the editor and there.
 int64_t LoadNeed(int64_t Bytes, int64_t Lines) {
-    return Bytes * kLoadBytesPerByte + Lines * kLoadBytesPerLine;
+    return SizeSum(SizeProduct(Bytes, kLoadBytesPerByte), SizeProduct(Lines, kLoadBytesPerLine));
+}
+
+// Refuses, with what the name is, a folder, a named pipe, a device or a
+// socket: true after telling the user. Only the name is looked up, so a
+// pipe is never opened (that would wait for a writer for good).
+bool RefusedAsNoFile(const std::string& FileName) {
+    const TFileKind Kind = FileKindOf(FileName);
+    if (Kind == fkNone || Kind == fkFile) return false;
+    ErrorBox(std::string(MsgNotAFile.Text) + "\r\n" + FileName + kNotAFileIs + NotAFileReason(Kind),
+             MsgNotAFile.Caption);
+    return true;
+}
+
+// Decodes a DOC database whose header test has passed into its text,
+// and its name field into Name (byte 31 forced to 0). Raises EFOpenError
+// when the file cannot be read and EReadError in the editor's words when
+// the database is cut short or damaged.
+std::string ReadDocText(const std::string& FileName, std::array<char, 32>& Name) {
+    TMemoryStream Image;
+    Image.LoadFromFile(FileName);
+    // The header test saw at least 68 bytes, but the file may have
+    // changed since; a short one leaves the rest of the name zero.
+    const size_t Have = std::min<size_t>(Name.size(), Image.Bytes().size());
+    std::copy_n(Image.Bytes().data(), Have, Name.data());
+    Name[31] = '\0';
+    TMemoryStream Text;
+    Image.SetPosition(0);
+    // The type test has passed: no result to look at. A database cut
+    // short or with broken records still raises (the load is no load,
+    // not even for the history), but in the user's words rather than
+    // the stream's bare read error.
+    try {
+        ReadDocFile(Image, Text, true);
+    } catch (const EReadError&) {
+        throw EReadError(MsgDocDamaged.Text);
+    } catch (const ERangeError&) {
+        throw EReadError(MsgDocDamaged.Text);
+    }
+    return Text.TakeBytes();
+}
+
+// True when Named is the file Other but for the letter case of its
+// extension (memo.TXT and memo.txt).
+bool SameButExtensionCase(const std::string& Other, const std::string& Named) {
+    return !Other.empty() && ChangeFileExt(Other, "") == ChangeFileExt(Named, "") &&
+           UpperExt(Other) == UpperExt(Named);
 }
 
 }  // namespace
 
-// Refuses, with the sizes, a text of Bytes bytes and Lines lines whose
-// load needs more than the available memory plus the Held bytes the load
-// already holds, or that the editor's positions cannot count.
+// Refuses a text of Bytes bytes that the editor's positions cannot count
+// (saying so: no memory would help), or, with the sizes, one of Lines
+// lines whose load needs more than the available memory plus the Held
+// bytes the load already holds.
 bool TFormMainQuillet::RoomFor(int64_t Bytes, int64_t Lines, int64_t Held) {
+    const std::string Head = std::string(MsgTooLarge.Text) + "\r\n";
+    if (Bytes > kMaxTextBytes) {
+        ErrorBox(Head + kTooLongHave + MegaBytes(Bytes) + kTooLongLimit + std::to_string(kMaxTextBytes) +
+                     kTooLongEnd,
+                 MsgTooLarge.Caption);
+        return false;
+    }
     const int64_t Need = LoadNeed(Bytes, Lines);
     const int64_t Free = AvailableMemory();
-    if (Bytes <= std::numeric_limits<int>::max() && (Free < 0 || Need <= Free + Held)) return true;
-    ErrorBox(std::string(MsgTooLarge.Text) + "\r\n" + kTooLargeNeed + MegaBytes(Need) + kTooLargeFree +
-                 MegaBytes(std::max<int64_t>(Free, 0) + Held) + kTooLargeEnd,
+    const int64_t Room = SizeSum(std::max<int64_t>(Free, 0), Held);
+    if (Free < 0 || Need <= Room) return true;
+    ErrorBox(Head + kTooLargeNeed + MegaBytes(Need) + kTooLargeFree + MegaBytes(Room) + kTooLargeEnd,
              MsgTooLarge.Caption);
     return false;
 }
@@ -213,39 +287,15 @@ bool TFormMainQuillet::RoomForLoad(const std::string& FileName, bool Doc) {
 }
 
 bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
-    std::string Bytes;
     std::array<char, 32> DocName{};
     const bool Doc = IsDocExt(UpperExt(FileName));
+    if (RefusedAsNoFile(FileName)) return false;
     if (Doc && !IsDocFile(FileName)) {
         ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
         return false;
     }
     if (!RoomForLoad(FileName, Doc)) return false;
-    if (Doc) {
-        TMemoryStream Image;
-        Image.LoadFromFile(FileName);
-        // The header test saw at least 68 bytes, but the file may have
-        // changed since; a short one leaves the rest of the name zero.
-        const size_t Have = std::min<size_t>(DocName.size(), Image.Bytes().size());
-        std::copy_n(Image.Bytes().data(), Have, DocName.data());
-        DocName[31] = '\0';
-        TMemoryStream Text;
-        Image.SetPosition(0);
-        // The type test has passed: no result to look at. A database cut
-        // short or with broken records still raises (the load is no load,
-        // not even for the history), but in the user's words rather than
-        // the stream's bare read error.
-        try {
-            ReadDocFile(Image, Text, true);
-        } catch (const EReadError&) {
-            throw EReadError(MsgDocDamaged.Text);
-        } catch (const ERangeError&) {
-            throw EReadError(MsgDocDamaged.Text);
-        }
-        Bytes = Text.TakeBytes();
-    } else {
-        Bytes = LoadBytesFromFile(FileName);
-    }
+    std::string Bytes = Doc ? ReadDocText(FileName, DocName) : LoadBytesFromFile(FileName);
     // Its lines known, a text too large for the memory is refused before
     // it reaches the editor (the code conversion keeps every line break).
     if (!RoomForText(Bytes, LineCountOf(Bytes))) return false;
@@ -254,6 +304,7 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     RichEditMain.SetText(Bytes);
     RichEditMain.SetModified(false);
     FLoadedBytes = std::move(Bytes);
+    FLoadedFile = FileName;
     if (Doc) {
         FDocName = DocName;
         StatusBarMain.Panels(0).SetText(DocNameText(FDocName));
@@ -266,8 +317,10 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     return true;
 }
 
+// Only a name that leads nowhere is passed over in silence; a folder or a
+// pipe is refused by the load with what it is.
 void TFormMainQuillet::OpenFile(const std::string& FileName) {
-    if (FileExists(FileName)) LoadDocument(FileName);
+    if (FileKindOf(FileName) != fkNone) LoadDocument(FileName);
 }
 
 void TFormMainQuillet::ProposeForSave(const std::string& FileName) {
@@ -280,6 +333,7 @@ void TFormMainQuillet::MenuNewClick(TObject*) {
     RichEditMain.Clear();
     RichEditMain.SetModified(false);
     FLoadedBytes.clear();
+    FLoadedFile.clear();
     SetCaption(kNewFileCaption);
     Application->SetTitle(kNewFileCaption);
 }
@@ -335,7 +389,7 @@ void TFormMainQuillet::MenuSaveClick(TObject*) {
         if (!SaveDialog1.Execute()) return;
         Chosen = SaveDialog1.FileName;
         const std::string Ext = SaveExtOf(SaveDialog1.FilterIndex);
-        if (!Ext.empty()) Chosen = ChangeFileExt(Chosen, Ext);
+        if (!Ext.empty()) Chosen = SpelledAsOnDisk(ChangeFileExt(Chosen, Ext));
         const std::string Bytes = DocumentBytes();
         if (IsDocExt(UpperExt(Chosen))) {
             if (!SaveDocDatabase(Chosen, Bytes)) return;
@@ -345,6 +399,16 @@ void TFormMainQuillet::MenuSaveClick(TObject*) {
         RichEditMain.SetModified(false);
     }
     HistoryMenu1.AddHistory(Chosen);
+}
+
+// On a case-sensitive file system the extension the index adds would
+// make a second file beside the one meant (memo.TXT beside memo.txt,
+// which would keep the old text under the caption's name). Where only the
+// extension's letter case differs, the save takes the document's own file,
+// else a file the folder lists so; a new name keeps the added extension.
+std::string TFormMainQuillet::SpelledAsOnDisk(const std::string& Named) const {
+    if (SameButExtensionCase(FLoadedFile, Named)) return FLoadedFile;
+    return ExtensionSpelling(Named);
 }
 
 // Asks for the title and the options, builds the database in memory and

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/FileName.h"
+#include "platform/FilePath.h"
 
 // ---- TStream ---------------------------------------------------------------
 
@@ -272,15 +273,19 @@ constexpr TSaveReason kSaveReasons[] = {
 };
 
 // "<FileName> に保存できません。" and the reason on a line of its own.
-[[noreturn]] void SaveFailed(const std::string& FileName, int E) {
-    std::string Reason = std::strerror(E);
-    for (const TSaveReason& R : kSaveReasons)
-        if (R.Errno == E) Reason = R.Text;
+[[noreturn]] void SaveRefused(const std::string& FileName, const std::string& Reason) {
     // " に保存できません。"
     throw EFCreateError(FileName +
                         " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
                         "B\r\n" +
                         Reason);
+}
+
+[[noreturn]] void SaveFailed(const std::string& FileName, int E) {
+    std::string Reason = std::strerror(E);
+    for (const TSaveReason& R : kSaveReasons)
+        if (R.Errno == E) Reason = R.Text;
+    SaveRefused(FileName, Reason);
 }
 
 // No write bit stands for the read-only attribute (root, whom the bits
@@ -316,6 +321,9 @@ void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
     struct stat St {};
     if (::stat(Target.c_str(), &St) == 0) {
         if (S_ISDIR(St.st_mode)) SaveFailed(FileName, EISDIR);
+        // A named pipe or a device stays what it is: the rename would put a
+        // plain file in its place (a device node, for root, of the system).
+        if (!S_ISREG(St.st_mode)) SaveRefused(FileName, NotAFileReason(FileKindOfMode(St.st_mode)));
         if (ReadOnlyNative(Target, St)) throw EFCreateError(ReadOnlyMessage(FileName));
         Mode = St.st_mode & 07777;
     } else {

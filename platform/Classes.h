@@ -122,9 +122,12 @@ private:
 // (".<name>.~XXXXXX") in the same folder is written, flushed and renamed
 // over the target. A symbolic link is kept: the file it names is the one
 // replaced, in that file's folder. A read-only target (IsReadOnlyFile) is
-// refused with ReadOnlyMessage. Raises EFCreateError with a Japanese
-// message on any failure, with the older file untouched and no temporary
-// left behind.
+// refused with ReadOnlyMessage; a target that is no regular file (a
+// folder, a named pipe, a device, a socket, also behind a link) is refused
+// and stays as it is (NotAFileReason of platform/FilePath.h says why).
+// Nothing is opened but the new temporary, so a pipe never blocks. Raises
+// EFCreateError with a Japanese message on any failure, with the older
+// file untouched and no temporary left behind.
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
 
 // True when FileName (Shift-JIS, links followed) is an existing file that

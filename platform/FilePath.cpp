@@ -21,11 +21,6 @@ size_t ExtDot(const std::string& FileName) {
     return Dot;
 }
 
-bool StatMode(const std::string& Name, mode_t Kind) {
-    struct stat St {};
-    return !Name.empty() && ::stat(ToNativeFileName(Name).c_str(), &St) == 0 && (St.st_mode & S_IFMT) == Kind;
-}
-
 }  // namespace
 
 std::string ExtractFilePath(const std::string& FileName) {
@@ -46,12 +41,58 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext) {
     return (Dot == std::string::npos ? FileName : FileName.substr(0, Dot)) + Ext;
 }
 
+TFileKind FileKindOfMode(unsigned Mode) {
+    switch (Mode & S_IFMT) {
+        case S_IFREG:
+            return fkFile;
+        case S_IFDIR:
+            return fkFolder;
+        case S_IFIFO:
+            return fkPipe;
+        case S_IFSOCK:
+            return fkSocket;
+        default:
+            return fkDevice;  // character and block devices
+    }
+}
+
+TFileKind FileKindOf(const std::string& FileName) {
+    struct stat St {};
+    if (FileName.empty() || ::stat(ToNativeFileName(FileName).c_str(), &St) != 0) return fkNone;
+    return FileKindOfMode(St.st_mode);
+}
+
+std::string NotAFileReason(TFileKind Kind) {
+    const char* What = nullptr;
+    switch (Kind) {
+        case fkFolder:
+            What = "\xCC\xAB\xD9\xC0\xDE";  // ﾌｫﾙﾀﾞ
+            break;
+        case fkPipe:
+            What = "\x96\xBC\x91O\x95t\x82\xAB\xCA\xDF\xB2\xCC\xDF";  // 名前付きﾊﾟｲﾌﾟ
+            break;
+        case fkDevice:
+            What = "\xC3\xDE\xCA\xDE\xB2\xBD";  // ﾃﾞﾊﾞｲｽ
+            break;
+        case fkSocket:
+            What = "\xBF\xB9\xAF\xC4";  // ｿｹｯﾄ
+            break;
+        default:
+            return std::string();
+    }
+    // で、ﾌｧｲﾙではありません。
+    return std::string(What) +
+           "\x82\xC5\x81"
+           "A\xCC\xA7\xB2\xD9\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+           "B";
+}
+
 bool FileExists(const std::string& FileName) {
-    return StatMode(FileName, S_IFREG);
+    return FileKindOf(FileName) == fkFile;
 }
 
 bool DirectoryExists(const std::string& DirName) {
-    return StatMode(DirName, S_IFDIR);
+    return FileKindOf(DirName) == fkFolder;
 }
 
 std::string ProgramFileName() {

@@ -6,7 +6,8 @@
 // search finds them; a "\" is an ordinary name byte here.
 //
 // Entry points: ExtractFilePath, ExtractFileName, ExtractFileExt,
-// ChangeFileExt, FileExists, DirectoryExists, ProgramFileName,
+// ChangeFileExt, FileKindOf, NotAFileReason, FileExists, DirectoryExists,
+// ProgramFileName,
 // ProgramFileWithExt, ProgramDir. Pure
 // functions apart from the file-system tests. Covered by
 // tests/editor/base/FilePathTest.cpp.
@@ -22,6 +23,23 @@ std::string ExtractFileName(const std::string& FileName);
 std::string ExtractFileExt(const std::string& FileName);
 // FileName with its extension replaced by Ext (appended when it has none).
 std::string ChangeFileExt(const std::string& FileName, const std::string& Ext);
+
+// What a name stands for on disk, links followed: nothing (fkNone, a
+// broken link too), a regular file, a folder, a named pipe (FIFO), a
+// device (character or block) or a socket.
+enum TFileKind { fkNone, fkFile, fkFolder, fkPipe, fkDevice, fkSocket };
+
+// The kind of the Shift-JIS FileName, links followed. Only asks the file
+// system about the name (opens nothing), so a named pipe never blocks.
+// Raises nothing; a name that cannot be looked up is fkNone.
+TFileKind FileKindOf(const std::string& FileName);
+// The kind of a stat() mode (st_mode).
+TFileKind FileKindOfMode(unsigned Mode);
+
+// Why a name of Kind is no file, in Japanese, for the open and save
+// messages: "ﾌｫﾙﾀﾞで、ﾌｧｲﾙではありません。", or the same with
+// "名前付きﾊﾟｲﾌﾟ", "ﾃﾞﾊﾞｲｽ" or "ｿｹｯﾄ". Empty for fkNone and fkFile.
+std::string NotAFileReason(TFileKind Kind);
 
 // True when the Shift-JIS name is an existing file (not a folder).
 bool FileExists(const std::string& FileName);

@@ -17,10 +17,9 @@
 #include "palmout/MakeDoc.h"
 #include "platform/CP932.h"
 #include "platform/FileName.h"
-#include "tests/editor/QuilletTestEnv.h"
+#include "tests/editor/DocumentTestFixture.h"
 #include "tests/palmout/MakeDocTest.h"
 
-using Quillet::TFormMainQuillet;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,96 +28,6 @@ namespace {
 constexpr char kSjis[] = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\x5C\x82\xC5\x82\xB7\x81\x42";
 constexpr char kEuc[] = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xC9\xBD\xA4\xC7\xA4\xB9\xA1\xA3";
 constexpr char kJis[] = "\x1B$BF|K\\8l$NI=$G$9!#\x1B(B";
-
-void WriteFile(const std::string& SjisName, const std::string& Bytes) {
-    std::ofstream(ToNativeFileName(SjisName), std::ios::binary) << Bytes;
-}
-
-std::string ReadFile(const std::string& SjisName) {
-    return ReadFileOrEmpty(ToNativeFileName(SjisName));
-}
-
-class UnitMainFile : public TQuilletRun {
-protected:
-    struct TAnswer {
-        bool Accept = true;
-        std::string FileName;
-        int FilterIndex = 0;  // 0: the index the dialog was given
-    };
-    struct TShown {
-        bool Save;
-        std::string FileName, InitialDir;
-        int FilterIndex;
-    };
-
-    void SetUp() override {
-        TQuilletRun::SetUp();
-        InstallStandIn();
-        DialogSeam() = [this](TCommonDialog& D) {
-            auto* O = dynamic_cast<TOpenDialog*>(&D);
-            if (!O || Answers.empty()) {
-                ADD_FAILURE() << "a dialog the test did not expect";
-                return false;
-            }
-            Shown.push_back(
-                {dynamic_cast<TSaveDialog*>(O) != nullptr, O->FileName, O->InitialDir, O->FilterIndex});
-            const TAnswer A = Answers.front();
-            Answers.pop_front();
-            if (!A.Accept) return false;
-            O->FileName = A.FileName;
-            if (A.FilterIndex) O->FilterIndex = A.FilterIndex;
-            return true;
-        };
-        TForm::ModalSeam = [this](TForm& Form) {
-            if (&Form != Quillet::FormName) {
-                ADD_FAILURE() << "a modal form the test did not expect";
-                return static_cast<int>(mrCancel);
-            }
-            Titles.push_back(Quillet::FormName->EditStryName.Text());
-            if (!NewTitle.empty()) Quillet::FormName->EditStryName.SetText(NewTitle);
-            return TitleReply;
-        };
-    }
-
-    void TearDown() override {
-        DialogSeam() = nullptr;
-        TForm::ModalSeam = nullptr;
-        TFormMainQuillet::DocWriter = BuildDocImage;
-        TQuilletRun::TearDown();
-    }
-
-    // The Open command with the dialog answering Name (in Dir) and Index.
-    void Open(TFormMainQuillet& F, const std::string& Name, int Index) {
-        Answers.push_back({true, Dir + Name, Index});
-        GuardedCall([&] { F.MenuOpen.Click(); });
-    }
-    // The Save command with the dialog answering Name (in Dir) and Index.
-    void Save(TFormMainQuillet& F, const std::string& Name, int Index) {
-        Answers.push_back({true, Dir + Name, Index});
-        GuardedCall([&] { F.MenuSave.Click(); });
-    }
-    void Drop(TFormMainQuillet& F, const std::vector<std::string>& Names) {
-        std::vector<std::string> Files;
-        for (const std::string& N : Names) Files.push_back(Dir + N);
-        GuardedCall([&] { F.DropFiles(Files); });
-    }
-
-    std::deque<TAnswer> Answers;
-    std::vector<TShown> Shown;
-    std::vector<std::string> Titles;  // what the title dialog proposed
-    std::string NewTitle;             // typed into the title dialog when set
-    int TitleReply = mrOk;
-};
-
-std::string CaptionOf(const std::string& Name) {
-    return Name + Quillet::kCaptionSuffix;
-}
-
-// The newest entry of the recent-file list, or "" when it is empty.
-std::string Newest(const TFormMainQuillet& F) {
-    const auto& H = F.HistoryMenu1.History();
-    return H.Count() > 0 ? H[0] : std::string();
-}
 
 TEST_F(UnitMainFile, LoadsEachKindByItsExtensionInShiftJis) {
     const std::string Crlf = std::string(kSjis) + "\r\nline 2\r\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "platform/Classes.h"
 #include "platform/FileName.h"
+#include "platform/FilePath.h"
 
 namespace {
 
@@ -288,6 +290,63 @@ TEST(SaveBytesToFile, ALinkToAReadOnlyFileIsRefusedAndBothStay) {
     EXPECT_THROW(SaveBytesToFile(Dir + "/link.txt", "new"), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_symlink(Dir + "/link.txt"));
     EXPECT_EQ(LoadBytesFromFile(Dir + "/real.txt"), "old");
+    std::filesystem::remove_all(Dir);
+}
+
+// A device node of our own beside the test's files (the null device's
+// numbers) where root may make one, else the system's null device: a
+// save that wrongly went through would then replace only our node, and
+// without root the rename into /dev fails with another message.
+std::string DeviceFor(const std::string& Dir) {
+    const std::string Node = Dir + "/null";
+    if (::geteuid() == 0 && ::mknod(Node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return Node;
+    return "/dev/null";
+}
+
+// Regression: "mkfifo f.TXT" and a save onto it left a 3-byte regular
+// file, and through a link to a device the device node was replaced.
+TEST(SaveBytesToFile, RefusesAPipeOrADeviceAndLeavesItAsItWas) {
+    const std::string Dir = TempDir();
+    ASSERT_EQ(::mkfifo((Dir + "/pipe.TXT").c_str(), 0644), 0);
+    const std::string Device = DeviceFor(Dir);
+    std::filesystem::create_symlink("pipe.TXT", Dir + "/to-pipe.TXT");
+    std::filesystem::create_symlink(Device, Dir + "/to-device.TXT");
+    const auto Entries = std::distance(std::filesystem::directory_iterator(Dir), {});
+    const struct {
+        const char* Name;
+        const char* Real;  // what the name leads to, relative to Dir; nullptr: the device
+        TFileKind Kind;
+    } Cases[] = {
+        {"pipe.TXT", "pipe.TXT", fkPipe},
+        {"to-pipe.TXT", "pipe.TXT", fkPipe},
+        {"to-device.TXT", nullptr, fkDevice},
+    };
+    for (const auto& C : Cases) {
+        for (const TSaver& S : kSavers) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + S.Name);
+            const std::string File = Dir + "/" + C.Name;
+            try {
+                S.Save(File, "new");  // would block for good if it opened the pipe
+                ADD_FAILURE() << "saved onto a " << (C.Kind == fkPipe ? "pipe" : "device");
+            } catch (const EFCreateError& E) {
+                // "<file> に保存できません。\r\n<what it is>で、ﾌｧｲﾙではありません。"
+                EXPECT_EQ(E.Message(),
+                          File +
+                              " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                              "B\r\n" +
+                              NotAFileReason(C.Kind));
+            }
+            const std::string Real = C.Real ? Dir + "/" + C.Real : Device;
+            EXPECT_EQ(FileKindOf(Real), C.Kind) << "the special file became something else";
+            if (C.Real == nullptr || std::string(C.Name) != C.Real) {
+                EXPECT_TRUE(std::filesystem::is_symlink(File)) << "the link was replaced";
+            }
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), Entries) << "no temporary left";
+    struct stat St {};
+    ASSERT_EQ(::stat(Device.c_str(), &St), 0);
+    EXPECT_TRUE(S_ISCHR(St.st_mode));
     std::filesystem::remove_all(Dir);
 }
 

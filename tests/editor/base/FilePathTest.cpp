@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/CP932.h"
 #include "platform/FilePath.h"
 
 namespace {
@@ -58,6 +60,45 @@ TEST(FilePath, FileTestsTakeShiftJisNames) {
     EXPECT_FALSE(FileExists(Dir.string() + "/missing.txt"));
     EXPECT_FALSE(FileExists(""));
     std::filesystem::remove_all(Dir);
+}
+
+// The kind is told without opening anything: a pipe with no writer would
+// block an open for good.
+TEST(FilePath, FileKindOfTellsWhatANameIsBehindItsLinks) {
+    namespace fs = std::filesystem;
+    const auto Dir = fs::temp_directory_path() / ("filekind-" + std::to_string(::getpid()));
+    fs::create_directories(Dir / "folder");
+    std::ofstream(Dir / "file.txt") << "x";
+    ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", Dir / "to-pipe");
+    fs::create_symlink("folder", Dir / "to-folder");
+    fs::create_symlink("gone", Dir / "broken");
+    fs::create_symlink("/dev/null", Dir / "to-null");
+    const struct {
+        const char* Name;
+        TFileKind Kind;
+        const char* Reason;  // UTF-8
+    } Cases[] = {
+        {"file.txt", fkFile, ""},
+        {"missing", fkNone, ""},
+        {"broken", fkNone, ""},
+        {"folder", fkFolder, "ﾌｫﾙﾀﾞで、ﾌｧｲﾙではありません。"},
+        {"to-folder", fkFolder, "ﾌｫﾙﾀﾞで、ﾌｧｲﾙではありません。"},
+        {"pipe", fkPipe, "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+        {"to-pipe", fkPipe, "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+        {"to-null", fkDevice, "ﾃﾞﾊﾞｲｽで、ﾌｧｲﾙではありません。"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Name = (Dir / C.Name).string();
+        EXPECT_EQ(FileKindOf(Name), C.Kind);
+        EXPECT_EQ(SjisToUtf8(NotAFileReason(C.Kind)), C.Reason);
+        EXPECT_EQ(FileExists(Name), C.Kind == fkFile);
+        EXPECT_EQ(DirectoryExists(Name), C.Kind == fkFolder);
+    }
+    EXPECT_EQ(SjisToUtf8(NotAFileReason(fkSocket)), "ｿｹｯﾄで、ﾌｧｲﾙではありません。");
+    EXPECT_EQ(FileKindOf(""), fkNone);
+    fs::remove_all(Dir);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const MessageCase kCases[] = {
      "Palm Desktopのライブラリが読み込めなかったため、この起動ではインストール機能は使えません。",
      "インストールできません"},
     {Quillet::MsgTooLarge, 0, "ﾌｧｲﾙが大きすぎるため、開けません。", "開けません"},
+    {Quillet::MsgNotAFile, 0, "ﾌｧｲﾙではないため、開けません。", "開けません"},
     {Quillet::MsgTooManyLines, 0, "ページの行数が多すぎるため、読み込めません。", "読み込めません"},
 };
 
@@ -58,6 +59,10 @@ TEST(Messages, SizeLinesHoldTheirPiecesInShiftJis) {
     EXPECT_EQ(SjisToUtf8(std::string(Quillet::kTooLargeNeed) + "9" + Quillet::kTooLargeFree + "8" +
                          Quillet::kTooLargeEnd),
               "このﾌｧｲﾙには約9MBのﾒﾓﾘが要りますが、空きは約8MBです。");
+    EXPECT_EQ(SjisToUtf8(std::string(Quillet::kTooLongHave) + "9" + Quillet::kTooLongLimit + "8" +
+                         Quillet::kTooLongEnd),
+              "このﾌｧｲﾙのﾃｷｽﾄは約9MBありますが、ｴﾃﾞｨﾀが扱えるのは、ﾒﾓﾘの空きにかかわらず8ﾊﾞｲﾄまでです。");
+    EXPECT_EQ(SjisToUtf8(std::string("x") + Quillet::kNotAFileIs), "x は");
     EXPECT_EQ(SjisToUtf8(std::string(Quillet::kTooManyLinesHave) + "9" + Quillet::kTooManyLinesLimit + "8" +
                          Quillet::kTooManyLinesEnd),
               "このページは9行ありますが、読み込めるのは8行までです。");
