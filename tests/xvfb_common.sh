@@ -58,10 +58,13 @@ xvfb_standin() {
   for lib in CondMgr.DLL Instaide.DLL UserData.DLL; do ln -s "$bin/$lib" "$work/$lib"; done
 }
 
-# Xvfb picks a free display itself and tells its number on a pipe.
+# Xvfb picks a free display itself and tells its number on a pipe. It
+# keeps running as it is when its last client leaves (-noreset): a server
+# that resets then refuses the next program that connects meanwhile
+# ("could not connect to display"), which one run after another meets.
 xvfb_start() {
   local display_file=$work/display
-  Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 4 -noreset -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >"$work/xvfb.log" 2>&1 &
   pids="$! $pids"
   wait_for 100 test -s "$display_file" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$display_file")"
