@@ -7,6 +7,7 @@
 #include "palmout/AutoInst.h"
 #include "platform/FilePath.h"
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/EndSession.h"
 
 namespace Quillet {
 

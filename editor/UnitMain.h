@@ -32,13 +32,13 @@
 #include "platform/IniFiles.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/EndSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "regex/AWKStr.h"
 
 class TUserData;
 struct TDocOptions;
+class TSessionCommit;
 
 namespace Quillet {
 

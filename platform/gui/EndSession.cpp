@@ -177,7 +177,7 @@ TEndSessionGuard::TEndSessionGuard(std::function<void(TSessionCommit&)> OnCommit
     SetEndSessionHandler([] {
         Unattended = true;
         if (TForm* Main = Application->MainForm()) Main->Close();
-        if (Application && !Application->Terminated()) Application->Terminate();
+        if (!Application->Terminated()) Application->Terminate();
     });
 }
 
