@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EndSession.h"
 #include "platform/gui/Forms.h"
 
 namespace Quillet {
@@ -33,6 +34,13 @@ bool PalmDesktopInstalled() {
 
 int RunQuillet(int argc, char** argv) {
     TApplication App(argc, argv);
+    // Logout, `kill`, Ctrl+C and a closed terminal end the program as its
+    // close does, asking nothing: the settings are written, the text is
+    // left unsaved. The session's own question, where it lets the program
+    // ask, gets the save-changes question first.
+    const TEndSessionGuard EndSession([](TSessionCommit& Request) {
+        if (FormMainQuillet) FormMainQuillet->QuerySessionEnd(Request);
+    });
     if (!PalmDesktopInstalled()) {
         SystemErrorBox(MsgNoPalmDesktop.Text, MsgNoPalmDesktop.Caption);
         return 1;

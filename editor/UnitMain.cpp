@@ -7,6 +7,7 @@
 #include "palmout/AutoInst.h"
 #include "platform/FilePath.h"
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/EndSession.h"
 
 namespace Quillet {
 
@@ -189,8 +190,15 @@ void TFormMainQuillet::MenuHelpContentsClick(TObject*) {
 }
 
 void TFormMainQuillet::QuerySaveChanges() {
-    if (!RichEditMain.Modified()) return;
+    if (!RichEditMain.Modified() || EndingUnattended()) return;
     if (YesNoBox(MsgSaveChanges.Text, MsgSaveChanges.Caption) == mrYes) MenuSave.Click();
+}
+
+void TFormMainQuillet::QuerySessionEnd(TSessionCommit& Request) {
+    if (!RichEditMain.Modified() || !Request.AllowsInteraction()) return;
+    const int Answer = YesNoCancelBox(MsgSaveChanges.Text, MsgSaveChanges.Caption);
+    if (Answer == mrYes) MenuSave.Click();
+    if (Answer == mrCancel || (Answer == mrYes && RichEditMain.Modified())) Request.Cancel();
 }
 
 bool TFormMainQuillet::BridgeReady() const {

@@ -38,6 +38,7 @@
 
 class TUserData;
 struct TDocOptions;
+class TSessionCommit;
 
 namespace Quillet {
 
@@ -143,7 +144,16 @@ public:
     // The save-changes question: when the editor's text is modified, asks
     // (Yes/No); Yes clicks MenuSave, whose own dialog may still be
     // cancelled. There is no Cancel: the asking command always goes on.
+    // While the program ends for a signal or the session's quit
+    // (EndingUnattended) nobody can answer: nothing is asked or saved.
     void QuerySaveChanges();
+    // The desktop session's question before it ends: when the text is
+    // modified and the session lets the program ask, the save-changes
+    // question with Cancel. Yes clicks MenuSave; Cancel, or a Yes whose save
+    // did not take place (its dialog cancelled, a failure told), calls the
+    // end of the session off. Without leave to ask nothing happens: the
+    // quit that follows leaves the text unsaved.
+    void QuerySessionEnd(TSessionCommit& Request);
 
     // The settings file: read once by FormCreate, written once at close.
     void LoadSettings();

@@ -50,30 +50,14 @@ void CallOtherInstance(HANDLE Other) {
     CloseHandle(Other);
 }
 
-// Logout, `kill` and Ctrl+C end the program as its exit command does
-// (settings written, the command under way unwound, its temporary folder
-// removed); before the main form exists they end the loop that runs.
-// Taken from the application's start, before the instance mutex exists,
-// to the end of the run.
-class TEndSessionGuard {
-public:
-    TEndSessionGuard() {
-        SetEndSessionHandler([] {
-            if (FormTarnwellMain)
-                FormTarnwellMain->Close();
-            else
-                Application->Terminate();
-        });
-    }
-    ~TEndSessionGuard() { SetEndSessionHandler(nullptr); }
-    TEndSessionGuard(const TEndSessionGuard&) = delete;
-    TEndSessionGuard& operator=(const TEndSessionGuard&) = delete;
-};
-
 }  // namespace
 
 int RunTarnwell(int argc, char** argv) {
     TApplication App(argc, argv);
+    // Logout, `kill` and Ctrl+C end the program as its exit command does
+    // (settings written, the command under way unwound, its temporary
+    // folder removed), from the application's start, before the instance
+    // mutex exists, to the end of the run.
     const TEndSessionGuard EndSession;
     if (!PalmDesktopInstalled()) {
         SystemErrorBox(kMsgNoPalmDesktop, kTitle);

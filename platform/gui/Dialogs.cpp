@@ -15,11 +15,13 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
+#include "platform/gui/EndSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtText.h"
 
@@ -40,20 +42,37 @@ QWidget* ActiveOwner() {
     return QApplication::activeWindow();
 }
 
+// The answer of a box closed without a button.
+int ClosedAnswer(TMsgKind Kind) {
+    return Kind == mkYesNo ? mrNo : Kind == mkYesNoCancel ? mrCancel : mrOk;
+}
+
+// Nobody is there to read it: the box's text, in the locale's encoding.
+int TellUnattended(TMsgKind Kind, const std::string& Text, const std::string& Caption) {
+    const QByteArray Line = (ToQ(Caption) + QStringLiteral(": ") + SjisToEditorText(Text)).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", Line.constData());
+    return ClosedAnswer(Kind);
+}
+
 int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) {
     if (const TMessageBoxSeam& Seam = MessageBoxSeam()) return Seam(Kind, Text, Caption);
-    const QMessageBox::Icon Icon = Kind == mkYesNo   ? QMessageBox::Warning
+    if (EndingUnattended()) return TellUnattended(Kind, Text, Caption);
+    const bool Question = Kind == mkYesNo || Kind == mkYesNoCancel;
+    const QMessageBox::Icon Icon = Question          ? QMessageBox::Warning
                                    : Kind == mkPlain ? QMessageBox::NoIcon
                                                      : QMessageBox::Critical;
-    QMessageBox Box(Icon, ToQ(Caption), SjisToEditorText(Text),
-                    Kind == mkYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    if (Question) Buttons = QMessageBox::Yes | QMessageBox::No;
+    if (Kind == mkYesNoCancel) Buttons |= QMessageBox::Cancel;
+    QMessageBox Box(Icon, ToQ(Caption), SjisToEditorText(Text), Buttons,
                     Kind == mkSystemError ? nullptr : ActiveOwner());
     Box.setTextFormat(Qt::PlainText);
     // A tray program's box holds back only the window it belongs to.
     if (Application && Application->ModalLeavesTrayActive) Box.setWindowModality(Qt::WindowModal);
     const int R = Box.exec();
-    if (Kind == mkYesNo) return R == QMessageBox::Yes ? mrYes : mrNo;
-    return mrOk;
+    if (Question && R == QMessageBox::Yes) return mrYes;
+    if (Question && R == QMessageBox::No) return mrNo;
+    return ClosedAnswer(Kind);
 }
 
 std::string TitleNow() {
@@ -67,6 +86,9 @@ int SystemErrorBox(const std::string& Text, const std::string& Caption) {
 }
 int YesNoBox(const std::string& Text, const std::string& Caption) {
     return ShowBox(mkYesNo, Text, Caption);
+}
+int YesNoCancelBox(const std::string& Text, const std::string& Caption) {
+    return ShowBox(mkYesNoCancel, Text, Caption);
 }
 int ErrorBox(const std::string& Text, const std::string& Caption) {
     return ShowBox(mkError, Text, Caption);

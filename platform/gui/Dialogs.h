@@ -1,14 +1,17 @@
 // Message boxes and the common dialogs: open, save, font, colour, find
 // and replace.
 //
-// Entry points: SystemErrorBox, YesNoBox, ErrorBox, PlainBox/ShowMessage
+// Entry points: SystemErrorBox, YesNoBox, YesNoCancelBox, ErrorBox,
+// PlainBox/ShowMessage
 // (one function for each kind of box the programs show), MessageBoxSeam,
 // TOpenDialog, TSaveDialog, TFontDialog, TColorDialog, TFindDialog,
 // TReplaceDialog, DialogSeam.
 //
 // Seams: every message box goes through MessageBoxSeam and every
 // Execute() through DialogSeam when they are set, so tests answer them
-// without a window. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp.
+// without a window. While the program ends with nobody to answer
+// (EndingUnattended, EndSession.h) no box is shown: its text goes to
+// standard error. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp.
 #pragma once
 
 #include <functional>
@@ -32,6 +35,7 @@ enum : int {
 enum TMsgKind {
     mkSystemError,  // system box without owner, error icon, OK (shown before any window exists)
     mkYesNo,        // owned by the application, exclamation icon, Yes and No
+    mkYesNoCancel,  // as mkYesNo, with Cancel as well
     mkError,        // owned by the application, error icon, OK
     mkPlain,        // the message dialog with OK and no icon, captioned with the title
 };
@@ -46,6 +50,9 @@ TMessageBoxSeam& MessageBoxSeam();
 // Yes/No box (closing that box any other way answers mrNo).
 int SystemErrorBox(const std::string& Text, const std::string& Caption);
 int YesNoBox(const std::string& Text, const std::string& Caption);
+// As YesNoBox with a Cancel button: mrYes, mrNo or mrCancel (closing the
+// box any other way answers mrCancel).
+int YesNoCancelBox(const std::string& Text, const std::string& Caption);
 int ErrorBox(const std::string& Text, const std::string& Caption);
 // Captioned with the application title of the moment.
 int PlainBox(const std::string& Text);

@@ -7,9 +7,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <QSessionManager>
 #include <QSocketNotifier>
+#include <memory>
 
 #include "platform/gui/Forms.h"
 
@@ -25,6 +28,14 @@ std::function<void()>& Handler() {
     static std::function<void()> H;
     return H;
 }
+
+std::function<void(TSessionCommit&)>& CommitHandler() {
+    static std::function<void(TSessionCommit&)> H;
+    return H;
+}
+
+// Set by a guard's handler when a request came; cleared by the guard.
+bool Unattended = false;
 
 void OnSignal(int Signal) {
     const int Saved = errno;
@@ -49,19 +60,57 @@ void RunHandler() {
     GuardedCall(H);
 }
 
-// Watches the pipe and the session's quit for one application object
-// (tests make one after another); it is the application's child.
+// The session manager's question as Qt hands it over. Leave to ask, once
+// granted, is given back when the answer is complete.
+class TQtSessionCommit : public TSessionCommit {
+public:
+    explicit TQtSessionCommit(QSessionManager& Manager) : FManager(Manager) {}
+    ~TQtSessionCommit() override {
+        if (FAllowed) FManager.release();
+    }
+    TQtSessionCommit(const TQtSessionCommit&) = delete;
+    TQtSessionCommit& operator=(const TQtSessionCommit&) = delete;
+    bool AllowsInteraction() override {
+        if (!FAsked) {
+            FAsked = true;
+            FAllowed = FManager.allowsInteraction();
+        }
+        return FAllowed;
+    }
+    void Cancel() override { FManager.cancel(); }
+
+private:
+    QSessionManager& FManager;
+    bool FAsked = false;
+    bool FAllowed = false;
+};
+
+// Watches the pipe, the session's quit and its question for one
+// application object (tests make one after another); it is the
+// application's child.
 class TEndSessionWatch : public QObject {
 public:
-    explicit TEndSessionWatch(QCoreApplication* App)
-        : QObject(App), FNotifier(Pipe[0], QSocketNotifier::Read, this) {
-        connect(&FNotifier, &QSocketNotifier::activated, this, [] {
+    explicit TEndSessionWatch(QCoreApplication* App) : QObject(App) {
+        App->installEventFilter(this);
+        if (auto* Gui = qobject_cast<QGuiApplication*>(App))
+            connect(
+                Gui, &QGuiApplication::commitDataRequest, this,
+                [](QSessionManager& Manager) {
+                    TQtSessionCommit Request(Manager);
+                    CommitSessionData(Request);
+                },
+                Qt::DirectConnection);
+    }
+    // Starts reading the pipe once it exists.
+    void WatchPipe() {
+        if (FNotifier || Pipe[0] < 0) return;
+        FNotifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read, this);
+        connect(FNotifier.get(), &QSocketNotifier::activated, this, [] {
             char Buf[16];
             while (::read(Pipe[0], Buf, sizeof Buf) > 0) {
             }
             RunHandler();
         });
-        App->installEventFilter(this);
     }
 
 protected:
@@ -75,13 +124,21 @@ protected:
     }
 
 private:
-    QSocketNotifier FNotifier;
+    std::unique_ptr<QSocketNotifier> FNotifier;
 };
+
+// The watch of the application object of the moment; nullptr without one.
+TEndSessionWatch* Watch() {
+    static QPointer<TEndSessionWatch> W;
+    QCoreApplication* App = QCoreApplication::instance();
+    if (!App) return nullptr;
+    if (!W || W->parent() != App) W = new TEndSessionWatch(App);  // owned by App
+    return W;
+}
 
 }  // namespace
 
 void SetEndSessionHandler(std::function<void()> Handler_) {
-    static QPointer<TEndSessionWatch> Watch;
     Handler() = std::move(Handler_);
     struct sigaction Action {};
     sigemptyset(&Action.sa_mask);
@@ -92,9 +149,40 @@ void SetEndSessionHandler(std::function<void()> Handler_) {
         for (int S : kSignals) ::sigaction(S, &Action, nullptr);
         return;
     }
-    QCoreApplication* App = QCoreApplication::instance();
-    if (!App || !MakePipe()) return;
-    if (!Watch || Watch->parent() != App) Watch = new TEndSessionWatch(App);  // owned by App
+    TEndSessionWatch* W = Watch();
+    if (!W || !MakePipe()) return;
+    W->WatchPipe();
     Action.sa_handler = OnSignal;
     for (int S : kSignals) ::sigaction(S, &Action, nullptr);
+}
+
+void SetSessionCommitHandler(std::function<void(TSessionCommit&)> Handler_) {
+    CommitHandler() = std::move(Handler_);
+    if (CommitHandler()) Watch();
+}
+
+void CommitSessionData(TSessionCommit& Request) {
+    if (!CommitHandler()) return;
+    const std::function<void(TSessionCommit&)> H = CommitHandler();
+    GuardedCall([&] { H(Request); });
+}
+
+bool EndingUnattended() {
+    return Unattended;
+}
+
+TEndSessionGuard::TEndSessionGuard(std::function<void(TSessionCommit&)> OnCommit) {
+    Unattended = false;
+    SetSessionCommitHandler(std::move(OnCommit));
+    SetEndSessionHandler([] {
+        Unattended = true;
+        if (TForm* Main = Application->MainForm()) Main->Close();
+        if (!Application->Terminated()) Application->Terminate();
+    });
+}
+
+TEndSessionGuard::~TEndSessionGuard() {
+    SetEndSessionHandler(nullptr);
+    SetSessionCommitHandler(nullptr);
+    Unattended = false;
 }

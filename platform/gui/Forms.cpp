@@ -273,13 +273,21 @@ void TApplication::DestroyForms() {
 
 void TApplication::Run() {
     if (FMainForm && !FTerminated && ShowMainForm) FMainForm->Show();
-    if (!FTerminated) FQtApp->exec();
+    if (!FTerminated) {
+        FRunning = true;
+        FQtApp->exec();
+        FRunning = false;
+    }
     DestroyForms();
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
     QCoreApplication::quit();
+    // Qt's quit closes the windows first and is dropped when one of them
+    // stays open (the download's window while it runs); the loop, and every
+    // loop nested in it, ends all the same.
+    if (FRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const std::exception& E) {

@@ -98,7 +98,9 @@ public:
     // its icon answers while a dialog is open. Off: a modal window blocks
     // every other window of the program.
     bool ModalLeavesTrayActive = false;
-    // Ends Run's event loop at the next turn.
+    // Ends Run's event loop at the next turn, with every loop nested in it
+    // (modal forms, message boxes, a download), also when a window refuses
+    // to close.
     void Terminate();
     bool Terminated() const { return FTerminated; }
 
@@ -132,6 +134,7 @@ private:
     std::vector<std::unique_ptr<class TForm>> FForms;
     class TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FRunning = false;  // inside Run's event loop
     struct TIdleHook;
     std::unique_ptr<TIdleHook> FIdle;
 };

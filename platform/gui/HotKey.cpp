@@ -45,12 +45,6 @@ xcb_window_t RootWindow(xcb_connection_t* C) {
     return xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
 }
 
-// The X key symbol of a virtual-key code, or 0 when it has none here.
-uint32_t KeySymOf(uint32_t Vk) {
-    const TKeyDef* Def = Vk <= 0xFF ? FindKeyByVk(static_cast<uint16_t>(Vk)) : nullptr;
-    return Def ? Def->KeySym : 0;
-}
-
 // The modifier bit that carries the key symbol Sym (Alt_L, Num_Lock), from
 // the server's modifier map; Fallback when no modifier holds it.
 uint16_t ModifierMaskOf(xcb_connection_t* C, xcb_key_symbols_t* Syms, uint32_t Sym, uint16_t Fallback) {
@@ -84,13 +78,41 @@ TXKeys& XKeys() {
     return Keys;
 }
 
+// True when a registered hot key other than Self grabs Code with Self's
+// modifiers: the X server keeps one grab of ours per combination, and
+// releasing it would take that key's too.
+bool HeldByOther(const TEntry& Self, uint8_t Code) {
+    for (const TEntry& E : Table())
+        if (&E != &Self && E.XModifiers == Self.XModifiers &&
+            std::find(E.KeyCodes.begin(), E.KeyCodes.end(), Code) != E.KeyCodes.end())
+            return true;
+    return false;
+}
+
+// Releases every key code of E (with each lock combination) that no other
+// hot key holds.
 void UngrabX(const TEntry& E) {
     xcb_connection_t* C = XConnection();
     if (!C) return;
-    for (uint8_t Code : E.KeyCodes)
+    for (uint8_t Code : E.KeyCodes) {
+        if (HeldByOther(E, Code)) continue;
         for (uint16_t Lock : LockCombinations(XKeys()))
             xcb_ungrab_key(C, Code, RootWindow(C), static_cast<uint16_t>(E.XModifiers | Lock));
+    }
     xcb_flush(C);
+}
+
+// The key codes of every key that gives Vk (HotKeyKeySyms), each once.
+std::vector<uint8_t> KeyCodesOf(xcb_key_symbols_t* Syms, uint32_t Vk) {
+    std::vector<uint8_t> Out;
+    for (uint32_t Sym : HotKeyKeySyms(Vk)) {
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms, Sym),
+                                                                   &std::free);
+        if (!Codes) continue;
+        for (const xcb_keycode_t* K = Codes.get(); *K != XCB_NO_SYMBOL; ++K)
+            if (std::find(Out.begin(), Out.end(), *K) == Out.end()) Out.push_back(*K);
+    }
+    return Out;
 }
 
 // Delivers a grabbed key's press as WM_HOTKEY to its window.
@@ -114,22 +136,19 @@ public:
     }
 };
 
-// Grabs Vk with Modifiers on the root window; fills E's key codes and X
-// modifiers. False (with nothing left grabbed) when the key has no code or
-// another client holds a combination.
+// Grabs Vk with Modifiers on the root window: every key code of every key
+// that gives Vk (both Enter keys for Enter). Fills E's key codes and X
+// modifiers. False, with none of them left grabbed, when the key has no
+// code or another client holds any combination of any of them.
 bool GrabX(TEntry& E) {
     xcb_connection_t* C = XConnection();
-    const uint32_t Sym = KeySymOf(E.Key.Vk);
-    if (!C || !Sym) return false;
+    if (!C || HotKeyKeySyms(E.Key.Vk).empty()) return false;
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> Syms(xcb_key_symbols_alloc(C),
                                                                              &xcb_key_symbols_free);
     if (!Syms) return false;
     XKeys().Alt = ModifierMaskOf(C, Syms.get(), XK_Alt_L, XCB_MOD_MASK_1);
     XKeys().NumLock = ModifierMaskOf(C, Syms.get(), XK_Num_Lock, XCB_MOD_MASK_2);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> Codes(xcb_key_symbols_get_keycode(Syms.get(), Sym),
-                                                               &std::free);
-    if (!Codes) return false;
-    for (const xcb_keycode_t* K = Codes.get(); *K != XCB_NO_SYMBOL; ++K) E.KeyCodes.push_back(*K);
+    E.KeyCodes = KeyCodesOf(Syms.get(), E.Key.Vk);
     if (E.KeyCodes.empty()) return false;
     E.XModifiers = 0;
     if (E.Key.Modifiers & MOD_SHIFT) E.XModifiers |= XCB_MOD_MASK_SHIFT;
@@ -206,6 +225,13 @@ void Ungrab(const TEntry& E) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> HotKeyKeySyms(uint32_t Vk) {
+    const TKeyDef* Def = Vk <= 0xFF ? FindKeyByVk(static_cast<uint16_t>(Vk)) : nullptr;
+    if (!Def || !Def->KeySym) return {};
+    if (!Def->OtherKeySym) return {Def->KeySym};
+    return {Def->KeySym, Def->OtherKeySym};
+}
 
 THotKeySeam& HotKeySeam() {
     static THotKeySeam Seam;

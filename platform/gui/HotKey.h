@@ -11,9 +11,11 @@
 // works while an X window has the focus.
 //
 // Entry points: RegisterHotKey, UnregisterHotKey, MOD_ALT/MOD_CONTROL/
-// MOD_SHIFT, VirtualKeyOfXKeyCode, HotKeySeam, RegisteredHotKeys,
-// PressRegisteredHotKey.
-// Covered by tests/tray/TarnwellMainTest.cpp and tests/tray/xvfb_tray.sh.
+// MOD_SHIFT, HotKeyKeySyms, VirtualKeyOfXKeyCode, HotKeySeam,
+// RegisteredHotKeys, PressRegisteredHotKey.
+// Covered by tests/gui/TrayPlatformTest.cpp (under Xvfb too, through
+// tests/gui/xvfb_hotkey.sh), tests/tray/TarnwellMainTest.cpp and
+// tests/tray/xvfb_tray.sh.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +28,21 @@ constexpr uint32_t MOD_ALT = 1, MOD_CONTROL = 2, MOD_SHIFT = 4;
 
 // Registers the key Vk (a key of platform/gui/KeyTable.h: letters, digits,
 // F1-F24, the keypad, punctuation, the named keys) with the modifiers as hot key Id of
-// Window. False when the window is null, Id is already registered on it,
-// the key has no X key code, or the desktop refuses the grab.
+// Window. Every X key that gives Vk is grabbed (HotKeyKeySyms): Enter is
+// the main Return key and the keypad's Enter, as on Windows. False when the
+// window is null, Id is already registered on it, the key has no X key
+// code, or the desktop refuses the grab of any of its keys; nothing of the
+// key is grabbed then, and the hot keys registered before stay as they were.
 bool RegisterHotKey(HWND Window, int Id, uint32_t Modifiers, uint32_t Vk);
-// Removes hot key Id of Window; false when there was none.
+// Removes hot key Id of Window, releasing every key it grabbed; false when
+// there was none.
 bool UnregisterHotKey(HWND Window, int Id);
+
+// The X key symbols whose keys a hot key of Vk grabs: the key table's
+// symbol and, where it names one, its second symbol (KP_Enter beside
+// Return; the keypad's NumLock-off symbols, which lie on the same keys).
+// Empty for a code no key has.
+std::vector<uint32_t> HotKeyKeySyms(uint32_t Vk);
 
 // The virtual-key code of the X key code KeyCode (a key event's native
 // scan code under X11), read from the key's first level so that Shift and

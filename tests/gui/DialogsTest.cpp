@@ -57,6 +57,37 @@ TEST(YesNoBox, RealBoxAnswersYesOrNoAndShowsTheLineBreak) {
     }
 }
 
+// The question with Cancel: each button gives its answer, Esc cancels;
+// through the seam it comes as its own kind.
+TEST(YesNoCancelBox, RealBoxAnswersEachButtonAndEscCancels) {
+    const struct {
+        const char* Name;
+        QMessageBox::StandardButton Button;  // NoButton: Esc
+        int Answer;
+    } Cases[] = {{"Yes", QMessageBox::Yes, mrYes},
+                 {"No", QMessageBox::No, mrNo},
+                 {"Cancel", QMessageBox::Cancel, mrCancel},
+                 {"Esc", QMessageBox::NoButton, mrCancel}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        AnswerModal([&C](QWidget* M) {
+            auto* Box = qobject_cast<QMessageBox*>(M);
+            ASSERT_NE(Box, nullptr);
+            EXPECT_EQ(Box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(Box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (C.Button == QMessageBox::NoButton)
+                QTest::keyClick(Box, Qt::Key_Escape);
+            else
+                Box->button(C.Button)->click();
+        });
+        EXPECT_EQ(YesNoCancelBox("\x95\xB6\x8F\x91", "\x95\xCF\x8D\x58"), C.Answer);  // 文書, 変更
+    }
+    TBoxRecorder Boxes(mrCancel);
+    EXPECT_EQ(YesNoCancelBox("m", "c"), mrCancel);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Kind, mkYesNoCancel);
+}
+
 // Qt's own texts come from its Japanese translations, whatever the
 // desktop's language.
 TEST(YesNoBox, QtsButtonsAndFileDialogsSpeakJapanese) {
