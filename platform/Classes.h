@@ -101,8 +101,8 @@ enum TFileMode { fmOpenRead, fmCreate };
 
 // A stream over a file. fmOpenRead opens for reading (EFOpenError when it
 // cannot); fmCreate creates or truncates (EFCreateError). The name is
-// Shift-JIS. Prefer TMemoryStream::SaveToFile for writing whole files: it
-// never leaves a half-written file in place of a good one.
+// Shift-JIS; the messages are LoadBytesFromFile's and SaveBytesToFile's. Prefer TMemoryStream::SaveToFile for
+// writing whole files: it never leaves a half-written file in place of a good one.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& FileName, TFileMode Mode);
@@ -123,8 +123,9 @@ private:
 // over the target. A symbolic link is kept: the file it names is the one
 // replaced, in that file's folder. A read-only target (IsReadOnlyFile) is
 // refused with ReadOnlyMessage. Raises EFCreateError with a Japanese
-// message on any failure, with the older file untouched and no temporary
-// left behind.
+// message on any failure ("<FileName> に保存できません。" and a line from
+// FolderErrorMessage; its ErrorCode is the errno, 0 for our own refusals),
+// with the older file untouched and no temporary left behind.
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
 
 // True when FileName (Shift-JIS, links followed) is an existing file that
@@ -137,7 +138,10 @@ bool IsReadOnlyFile(const std::string& FileName);
 // "<FileName> は読み取り専用のため保存できません。"
 std::string ReadOnlyMessage(const std::string& FileName);
 
-// Reads a whole file; raises EFOpenError.
+// Reads a whole file. Raises EFOpenError with a Japanese message that
+// names the file and the reason ("<FileName> を開けません。" or
+// "<FileName> を読み込めません。", then a line from SysErrorMessage); a
+// folder is refused as one.
 std::string LoadBytesFromFile(const std::string& FileName);
 
 // A list of byte strings, each with an optional attached object that the
