@@ -161,22 +161,18 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 
 namespace {
 
-// "<FileName> を開けません。" and the reason on a line of its own.
-[[noreturn]] void OpenFailed(const std::string& FileName, int E) {
-    // " を開けません。"
-    throw EFOpenError(FileName +
-                      " \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81"
-                      "B\r\n" +
-                      SysErrorMessage(E));
-}
+// " を開けません。" and " を読み込めません。"
+constexpr char kCannotOpen[] =
+    " \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+constexpr char kCannotRead[] =
+    " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
 
-// "<FileName> を読み込めません。" and the reason on a line of its own.
-[[noreturn]] void ReadFailed(const std::string& FileName, int E) {
-    // " を読み込めません。"
-    throw EFOpenError(FileName +
-                      " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
-                      "B\r\n" +
-                      SysErrorMessage(E));
+// "<FileName> を開けません。" (or What in its place) and the reason on a
+// line of its own.
+[[noreturn]] void OpenFailed(const std::string& FileName, int E, const char* What = kCannotOpen) {
+    throw EFOpenError(FileName + What + "\r\n" + SysErrorMessage(E));
 }
 
 }  // namespace
@@ -199,7 +195,7 @@ std::string LoadBytesFromFile(const std::string& FileName) {
             if (errno == EINTR) continue;
             const int E = errno;
             ::close(Fd);
-            ReadFailed(FileName, E);
+            OpenFailed(FileName, E, kCannotRead);
         }
         if (N == 0) break;
         Out.append(Buf, static_cast<size_t>(N));

@@ -263,6 +263,9 @@ TEST(LoadBytesFromFile, OpenFailuresNameTheFileAndTheReasonInJapanese) {
         {"TStringList", [&] { TStringList().LoadFromFile(Missing); }, Missing + CannotOpen + NoEntry},
         {"a folder", [&] { LoadBytesFromFile(Dir + "/folder"); },
          Dir + "/folder" + CannotOpen + Utf8ToSjis("ファイルではなくフォルダです。")},
+        // Opens, but its first page is not mapped: the read fails (EIO).
+        {"a read that fails", [] { LoadBytesFromFile("/proc/self/mem"); },
+         "/proc/self/mem" + Utf8ToSjis(" を読み込めません。\r\nディスクの読み書き中にエラーが起きました。")},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
