@@ -47,11 +47,26 @@ bool BuildDocImage(const std::string& Text, const std::string& Name, const TDocO
 TDocDelivery::TDocDelivery(const std::string& FileName, const std::string& TempPrefix)
     : FFolder(TempPrefix), FFileName(FileName), FPath(FFolder.FileName(FileName)) {}
 
+// The private folder means nothing to the user: a file that cannot be
+// written there is told by its own name and the system's temporary folder
+// (which is full, say), with the reason.
 bool TDocDelivery::Build(const std::string& Text, const std::string& Name, const TDocOptions& Options) {
     std::string Image;
     FBuilt = BuildDocImage(Text, Name, Options, Image);
-    if (FBuilt) SaveBytesToFile(FPath, Image);
-    return FBuilt;
+    if (!FBuilt) return false;
+    try {
+        SaveBytesToFile(FPath, Image);
+    } catch (const EFCreateError& E) {
+        FBuilt = false;
+        // "<FileName> を一時ﾌｫﾙﾀﾞ <Base> に保存できないため、ｲﾝｽﾄｰﾙできません。"
+        std::string Message = FFileName + " \x82\xF0\x88\xEA\x8E\x9E\xCC\xAB\xD9\xC0\xDE " + FFolder.Base() +
+                              " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x81"
+                              "A\xB2\xDD\xBD\xC4\xB0\xD9\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                              "B";
+        if (E.ErrorCode() != 0) Message += "\r\n" + FolderErrorMessage(E.ErrorCode());
+        throw EFCreateError(Message, E.ErrorCode());
+    }
+    return true;
 }
 
 bool TDocDelivery::QueueFor(const TUserData& UserData, int Index) const {

@@ -19,7 +19,9 @@
 //
 // Failure: the writer's failure and the Palm Desktop's refusal are answered
 // with false; a temporary folder or file that cannot be written raises
-// EFCreateError/EWriteError. Covered by tests/palmout/DocDeliveryTest.cpp.
+// EFCreateError with a Japanese message that names the system's temporary
+// folder and the database's file name, never the private folder. Covered
+// by tests/palmout/DocDeliveryTest.cpp.
 #pragma once
 
 #include <string>
@@ -62,7 +64,9 @@ public:
 
     // Builds the database of Text named Name with Options and writes it to
     // FilePath(). Returns false, writing nothing, when the writer failed.
-    // Raises EFCreateError/EWriteError when the file cannot be written.
+    // Raises EFCreateError ("<FileName> を一時ﾌｫﾙﾀﾞ <temp> に保存できない
+    // ため、ｲﾝｽﾄｰﾙできません。" and the reason) when the file cannot be
+    // written; nothing is then queued.
     bool Build(const std::string& Text, const std::string& Name, const TDocOptions& Options);
     // Removes an older file of this file name from user Index's install
     // folder (InstallFolderOf; nothing when it gives none), then queues

@@ -46,9 +46,9 @@ void SizeBuffer(std::vector<uint8_t>& V, int64_t N) {
     try {
         V.resize(static_cast<size_t>(N));
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory for a record of " + std::to_string(N) + " bytes");
+        throw EOutOfMemory(kMsgOutOfMemory);
     } catch (const std::length_error&) {
-        throw EOutOfMemory("Out of memory for a record of " + std::to_string(N) + " bytes");
+        throw EOutOfMemory(kMsgOutOfMemory);
     }
 }
 

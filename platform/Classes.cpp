@@ -13,14 +13,29 @@
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
 
+namespace {
+
+// ﾃﾞｰﾀを最後まで読み込めません。
+constexpr char kReadShort[] =
+    "\xC3\xDE\xB0\xC0\x82\xF0\x8D\xC5\x8C\xE3\x82\xDC\x82\xC5\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "B";
+// ﾃﾞｰﾀを最後まで書き込めません。
+constexpr char kWriteShort[] =
+    "\xC3\xDE\xB0\xC0\x82\xF0\x8D\xC5\x8C\xE3\x82\xDC\x82\xC5\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\x81"
+    "B";
+
+}  // namespace
+
 // ---- TStream ---------------------------------------------------------------
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
-    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count)) throw EReadError("Stream read error");
+    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count)) throw EReadError(kReadShort);
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
-    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count)) throw EWriteError("Stream write error");
+    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count)) throw EWriteError(kWriteShort);
 }
 
 int64_t TStream::Size() {
@@ -75,9 +90,9 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
             FData.reserve(
                 std::max(static_cast<size_t>(End), 2 * FData.capacity()));  // reserve alone grows to End only
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory while writing to a memory stream");
+        throw EOutOfMemory(kMsgOutOfMemory);
     } catch (const std::length_error&) {
-        throw EOutOfMemory("Out of memory while writing to a memory stream");
+        throw EOutOfMemory(kMsgOutOfMemory);
     }
     if (FPosition > Size()) FData.append(static_cast<size_t>(FPosition - Size()), '\0');
     FData.append(B + Over, static_cast<size_t>(Count - Over));
@@ -102,9 +117,9 @@ void TMemoryStream::SetSize(int64_t NewSize) {
     try {
         FData.resize(static_cast<size_t>(NewSize));
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory while sizing a memory stream");
+        throw EOutOfMemory(kMsgOutOfMemory);
     } catch (const std::length_error&) {
-        throw EOutOfMemory("Out of memory while sizing a memory stream");
+        throw EOutOfMemory(kMsgOutOfMemory);
     }
     if (FPosition > NewSize) FPosition = NewSize;
 }
@@ -145,15 +160,33 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 
 // ---- whole files -------------------------------------------------------------
 
+namespace {
+
+// " を開けません。" and " を読み込めません。"
+constexpr char kCannotOpen[] =
+    " \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+constexpr char kCannotRead[] =
+    " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B";
+
+// "<FileName> を開けません。" (or What in its place) and the reason on a
+// line of its own.
+[[noreturn]] void OpenFailed(const std::string& FileName, int E, const char* What = kCannotOpen) {
+    throw EFOpenError(FileName + What + "\r\n" + SysErrorMessage(E));
+}
+
+}  // namespace
+
 std::string LoadBytesFromFile(const std::string& FileName) {
     const std::string Native = ToNativeFileName(FileName);
     const int Fd = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+    if (Fd < 0) OpenFailed(FileName, errno);
     std::string Out;
     struct stat St {};
     if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
         ::close(Fd);
-        throw EFOpenError("Cannot open file \"" + FileName + "\". It is a folder.");
+        OpenFailed(FileName, EISDIR);
     }
     if (St.st_size > 0) Out.reserve(static_cast<size_t>(St.st_size));
     char Buf[1 << 16];
@@ -163,7 +196,7 @@ std::string LoadBytesFromFile(const std::string& FileName) {
             if (errno == EINTR) continue;
             const int E = errno;
             ::close(Fd);
-            throw EFOpenError("Cannot read file \"" + FileName + "\". " + std::strerror(E));
+            OpenFailed(FileName, E, kCannotRead);
         }
         if (N == 0) break;
         Out.append(Buf, static_cast<size_t>(N));
@@ -227,65 +260,19 @@ std::string TempTemplate(const std::string& Target) {
     return Dir + "." + Name + kTail;
 }
 
-// ディスクがいっぱいです。
-constexpr char kDiskFull[] =
-    "\x83"
-    "f\x83"
-    "B\x83X\x83N\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7\x81"
-    "B";
-// このフォルダに書き込む権限がありません。
-constexpr char kNoPermission[] =
-    "\x82\xB1\x82\xCC\x83t\x83H\x83\x8B\x83_\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x8C\xA0\x8C\xC0"
-    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B";
-// フォルダが見つかりません。
-constexpr char kNoFolder[] =
-    "\x83t\x83H\x83\x8B\x83_\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
-    "B";
-
-// The reasons a save tells in Japanese; others are told as the system
-// words them.
-struct TSaveReason {
-    int Errno;
-    const char* Text;
-};
-constexpr TSaveReason kSaveReasons[] = {
-    {ENOSPC, kDiskFull},
-    {EDQUOT, kDiskFull},
-    {EACCES, kNoPermission},
-    {EPERM, kNoPermission},
-    {ENOENT, kNoFolder},
-    {ENOTDIR, kNoFolder},
-    // ファイル名が長すぎます。
-    {ENAMETOOLONG,
-     "\x83t\x83@\x83"
-     "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81"
-     "B"},
-    // フォルダと同じ名前です。
-    {EISDIR,
-     "\x83t\x83H\x83\x8B\x83_\x82\xC6\x93\xAF\x82\xB6\x96\xBC\x91O\x82\xC5\x82\xB7\x81"
-     "B"},
-    // 読み取り専用のドライブです。
-    {EROFS,
-     "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p\x82\xCC\x83h\x83\x89\x83"
-     "C\x83u\x82\xC5\x82\xB7\x81"
-     "B"},
-};
-
-// "<FileName> に保存できません。" and the reason on a line of its own.
-[[noreturn]] void SaveRefused(const std::string& FileName, const std::string& Reason) {
+// "<FileName> に保存できません。" and the reason on a line of its own;
+// Code is the errno behind it, 0 for a refusal of our own.
+[[noreturn]] void SaveRefused(const std::string& FileName, const std::string& Reason, int Code = 0) {
     // " に保存できません。"
     throw EFCreateError(FileName +
-                        " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
-                        "B\r\n" +
-                        Reason);
+                            " \x82\xC9\x95\xDB\x91\xB6\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                            "B\r\n" +
+                            Reason,
+                        Code);
 }
 
 [[noreturn]] void SaveFailed(const std::string& FileName, int E) {
-    std::string Reason = std::strerror(E);
-    for (const TSaveReason& R : kSaveReasons)
-        if (R.Errno == E) Reason = R.Text;
-    SaveRefused(FileName, Reason);
+    SaveRefused(FileName, FolderErrorMessage(E), E);
 }
 
 // No write bit stands for the read-only attribute (root, whom the bits
@@ -355,11 +342,10 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) {
     const std::string Native = ToNativeFileName(FileName);
     if (Mode == fmOpenRead) {
         FHandle = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
-        if (FHandle < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+        if (FHandle < 0) OpenFailed(FileName, errno);
     } else {
         FHandle = ::open(Native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (FHandle < 0)
-            throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+        if (FHandle < 0) SaveFailed(FileName, errno);
     }
 }
 

@@ -101,8 +101,8 @@ enum TFileMode { fmOpenRead, fmCreate };
 
 // A stream over a file. fmOpenRead opens for reading (EFOpenError when it
 // cannot); fmCreate creates or truncates (EFCreateError). The name is
-// Shift-JIS. Prefer TMemoryStream::SaveToFile for writing whole files: it
-// never leaves a half-written file in place of a good one.
+// Shift-JIS; the messages are LoadBytesFromFile's and SaveBytesToFile's. Prefer TMemoryStream::SaveToFile for
+// writing whole files: it never leaves a half-written file in place of a good one.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& FileName, TFileMode Mode);
@@ -126,8 +126,10 @@ private:
 // folder, a named pipe, a device, a socket, also behind a link) is refused
 // and stays as it is (NotAFileReason of platform/FilePath.h says why).
 // Nothing is opened but the new temporary, so a pipe never blocks. Raises
-// EFCreateError with a Japanese message on any failure, with the older
-// file untouched and no temporary left behind.
+// EFCreateError with a Japanese message on any failure ("<FileName> に保存
+// できません。" and a line that says why, from FolderErrorMessage for a
+// system error; its ErrorCode is the errno, 0 for our own refusals), with
+// the older file untouched and no temporary left behind.
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
 
 // True when FileName (Shift-JIS, links followed) is an existing file that
@@ -140,7 +142,10 @@ bool IsReadOnlyFile(const std::string& FileName);
 // "<FileName> は読み取り専用のため保存できません。"
 std::string ReadOnlyMessage(const std::string& FileName);
 
-// Reads a whole file; raises EFOpenError.
+// Reads a whole file. Raises EFOpenError with a Japanese message that
+// names the file and the reason ("<FileName> を開けません。" or
+// "<FileName> を読み込めません。", then a line from SysErrorMessage); a
+// folder is refused as one.
 std::string LoadBytesFromFile(const std::string& FileName);
 
 // A list of byte strings, each with an optional attached object that the

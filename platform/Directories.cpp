@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/FileName.h"
 #include "platform/SysUtils.h"
@@ -18,7 +17,12 @@ void ForceDirectories(const std::string& Dir) {
         const int E = errno;
         struct stat St {};
         if (E == EEXIST && ::stat(Part.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) continue;
-        throw EFCreateError("Cannot create folder \"" + FromNativeFileName(Part) + "\". " +
-                            std::strerror(E == EEXIST ? ENOTDIR : E));
+        // "ﾌｫﾙﾀﾞ <Part> を作成できません。" and the reason (for a file in the
+        // way, that one of the same name exists).
+        throw EFCreateError("\xCC\xAB\xD9\xC0\xDE " + FromNativeFileName(Part) +
+                                " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                                "B\r\n" +
+                                FolderErrorMessage(E),
+                            E);
     }
 }

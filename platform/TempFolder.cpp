@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -76,13 +75,21 @@ int SweepStaleTempFolders(const std::string& Prefix) {
 }
 
 TTempFolder::TTempFolder(const std::string& Prefix) {
-    std::string Tmpl = SystemTempDir() + "/" + Prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
+    const std::string Base = SystemTempDir();
+    FBase = FromNativeFileName(Base);
+    std::string Tmpl = Base + "/" + Prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> Buf(Tmpl.begin(), Tmpl.end());
     Buf.push_back('\0');
     // mkdtemp makes the folder with mode 0700 and never reuses a name.
-    if (!::mkdtemp(Buf.data()))
-        throw EFCreateError("Cannot create a temporary folder in " + SystemTempDir() + ": " +
-                            std::strerror(errno));
+    if (!::mkdtemp(Buf.data())) {
+        const int E = errno;
+        // "一時ﾌｫﾙﾀﾞを <Base> に作成できません。" and the reason.
+        throw EFCreateError("\x88\xEA\x8E\x9E\xCC\xAB\xD9\xC0\xDE\x82\xF0 " + FBase +
+                                " \x82\xC9\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                                "B\r\n" +
+                                FolderErrorMessage(E),
+                            E);
+    }
     FNative = Buf.data();
     FPath = FromNativeFileName(FNative) + "/";
 }

@@ -13,7 +13,8 @@
 // process is gone: SweepStaleTempFolders, called at start, removes those.
 //
 // Failure: the constructor raises EFCreateError when no folder can be
-// made; the destructor never throws (a folder it cannot remove is left).
+// made, with a Japanese message that names the system's temporary folder;
+// the destructor never throws (a folder it cannot remove is left).
 // Covered by tests/platform/TempFolderTest.cpp.
 #pragma once
 
@@ -37,10 +38,14 @@ public:
 
     // The folder in Shift-JIS, ending in "/".
     const std::string& Path() const { return FPath; }
+    // The system's temporary folder it was made in, in Shift-JIS, without
+    // a "/" at the end: the folder a user knows of.
+    const std::string& Base() const { return FBase; }
     // Path() + Name: where a file called Name (Shift-JIS, no folder) goes.
     std::string FileName(const std::string& Name) const { return FPath + Name; }
 
 private:
+    std::string FBase;
     std::string FNative;  // the folder on disk, no trailing "/"
     std::string FPath;
 };

@@ -77,7 +77,13 @@ std::string UniqueDocName(const std::string& Name,
         const std::string Candidate = Name + "(" + std::to_string(n) + ")";
         if (!Taken(DocFileBaseName(Candidate))) return Candidate;
     }
-    throw Exception("No free database name for \"" + Name + "\"");
+    // "<Name>(1) から <Name>(9999) までの名前がすべて使われているため、ｲﾝｽﾄｰﾙできません。"
+    throw Exception(Name + "(1) \x82\xA9\x82\xE7 " + Name + "(" + std::to_string(kMaxDocNameSuffix) +
+                    ") "
+                    "\x82\xDC\x82\xC5\x82\xCC\x96\xBC\x91O\x82\xAA\x82\xB7\x82\xD7\x82\xC4\x8Eg\x82\xED\x82"
+                    "\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xBD\x82\xDF\x81"
+                    "A\xB2\xDD\xBD\xC4\xB0\xD9\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+                    "B");
 }
 
 std::string DocTextOf(const std::string& ClipboardText) {

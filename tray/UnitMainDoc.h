@@ -60,8 +60,9 @@ std::string SchemeDocName(int Type, const TDateTime& When);
 std::string DocFileBaseName(const std::string& DocName);
 
 // Name itself when Taken(its file base name) is false, else Name + "(n)"
-// for the first n from 1 for which it is false. Raises Exception when no
-// n up to kMaxDocNameSuffix is free.
+// for the first n from 1 for which it is false. Raises Exception, with a
+// Japanese message naming the first and the last name tried, when no n up
+// to kMaxDocNameSuffix is free.
 inline constexpr int kMaxDocNameSuffix = 9999;
 std::string UniqueDocName(const std::string& Name,
                           const std::function<bool(const std::string& BaseName)>& Taken);

@@ -21,7 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <new>
 
+#include "platform/SysUtils.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/QtText.h"
@@ -290,9 +292,28 @@ void TApplication::Terminate() {
     if (FRunning) QCoreApplication::exit(0);
 }
 
+namespace {
+
+// 予期しないｴﾗｰが起きました。
+constexpr char kMsgUnexpected[] =
+    "\x97\x5C\x8A\xFA\x82\xB5\x82\xC8\x82\xA2\xB4\xD7\xB0\x82\xAA\x8BN\x82\xAB\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B";
+
+// What the box says for E: our own exceptions carry the program's
+// message; running out of memory is told as our memory error is; any
+// other (a fault of the program) is told as unexpected, with the run
+// time's own text below for a report.
+std::string ExceptionText(const std::exception& E) {
+    if (dynamic_cast<const Exception*>(&E)) return E.what();
+    if (dynamic_cast<const std::bad_alloc*>(&E)) return kMsgOutOfMemory;
+    return std::string(kMsgUnexpected) + "\r\n" + E.what();
+}
+
+}  // namespace
+
 void TApplication::ShowException(const std::exception& E) {
     try {
-        ErrorBox(E.what(), FTitle);
+        ErrorBox(ExceptionText(E), FTitle);
     } catch (...) {
         std::fprintf(stderr, "%s\n", E.what());
     }
@@ -304,7 +325,7 @@ void TApplication::HandleException(std::exception_ptr P) {
     } catch (const std::exception& E) {
         ShowException(E);
     } catch (...) {
-        ShowException(std::runtime_error("Unknown exception"));
+        ShowException(Exception(kMsgUnexpected));
     }
 }
 

@@ -105,9 +105,12 @@ public:
     bool Terminated() const { return FTerminated; }
 
     // The default exception handler: shows E's message in an error box
-    // captioned with the title. Never throws.
+    // captioned with the title (an Exception's message as it is; for
+    // std::bad_alloc the memory error's; for any other a Japanese
+    // "unexpected error" line above E.what()). Never throws.
     void ShowException(const std::exception& E);
-    // As ShowException; an unknown exception gets a generic message.
+    // As ShowException; an unknown exception gets the "unexpected error"
+    // line alone.
     void HandleException(std::exception_ptr E);
 
     // The program file's full path (Shift-JIS).

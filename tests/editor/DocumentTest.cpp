@@ -598,12 +598,17 @@ TEST_F(UnitMainFile, CommandLineOpensTheFileAsDropDoes) {
     }
 }
 
+// Regression: the box said `Cannot open file "…/missing.txt". No such
+// file or directory`, the file stream's own English.
 TEST_F(UnitMainFile, MissingCommandLineFileShowsAnErrorThenANewFile) {
     Run(
         [&](TFormMainQuillet& F) {
             ASSERT_EQ(Boxes.size(), 1u);
             EXPECT_EQ(Boxes[0].Kind, mkError);
             EXPECT_NE(Boxes[0].Text.find("missing.txt"), std::string::npos);
+            EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
+                      Dir + "missing.txt を開けません。\r\nファイルまたはフォルダがありません。");
+            EXPECT_EQ(Boxes[0].Caption, Quillet::kNewFileCaption);  // the title by then
             EXPECT_EQ(F.Caption(), Quillet::kNewFileCaption);
             EXPECT_EQ(F.RichEditMain.Text(), "");
             EXPECT_EQ(F.OpenDialog1.FileName, "");

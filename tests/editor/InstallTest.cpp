@@ -22,6 +22,7 @@
 #include "platform/Classes.h"
 #include "platform/Registry.h"
 #include "platform/gui/Shell.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/editor/QuilletTestEnv.h"
 #include "tests/palmout/MakeDocTest.h"
 
@@ -361,6 +362,37 @@ TEST_F(Install, AQueueThePalmDesktopRefusesIsToldAndNothingOutsideTheCoreIsDelet
         EXPECT_EQ(Boxes[0].Kind, mkError);
         EXPECT_TRUE(FormInst->Enabled());
         EXPECT_EQ(ReadFileOrEmpty(Dir + "Install/NewFile.PDB"), "keep");
+        EXPECT_TRUE(TmpIsEmpty());
+    });
+}
+
+// Regression: with a full temporary folder the box named our private
+// temporary file ("…/quillet-PID-xxxx/bigtmp.PDB に保存できません。")
+// instead of the database the user chose.
+TEST_F(Install, AFullTemporaryFolderIsToldByTheUsersFileNameAndTheFolder) {
+    AddUsers({{"Taro", "Taro"}}, "Taro");
+    Run([&](TFormMainQuillet& Main) {
+        Main.RichEditMain.SetText(std::string(5000, 'x'));
+        Main.SetCaption("bigtmp.txt - Quillet Ver1.22");
+        int Result = -1;
+        AnswerInst(nullptr);
+        TForm::ModalSeam = [&, Seam = TForm::ModalSeam](TForm& F) {
+            const TScopedFileSizeLimit Full(1024);
+            // As a click on the button: the failure reaches the default handler.
+            GuardedCall([&] { Seam(F); });
+            Result = F.ModalResult();
+            return mrCancel;
+        };
+        Main.MenuInstall.Click();
+        EXPECT_EQ(Result, mrNone);  // the dialog stays open
+        EXPECT_TRUE(FormInst->Enabled());
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkError);
+        EXPECT_EQ(SjisToUtf8(Boxes[0].Text), "bigtmp.PDB を一時ﾌｫﾙﾀﾞ " + Tmp +
+                                                 " に保存できないため、ｲﾝｽﾄｰﾙできません。\r\n" +
+                                                 "ファイルが大きすぎます。");
+        EXPECT_EQ(Boxes[0].Text.find(Tmp + "/quillet-"), std::string::npos) << "the private folder";
+        EXPECT_FALSE(NativeFileExists(Queued("Taro", "bigtmp.PDB")));
         EXPECT_TRUE(TmpIsEmpty());
     });
 }

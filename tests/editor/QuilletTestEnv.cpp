@@ -15,6 +15,7 @@
 #include "editor/UnitGlobal.h"
 #include "platform/FilePath.h"
 #include "platform/Registry.h"
+#include "tests/common/BoxText.h"
 #include "tests/common/PalmStandIn.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,7 @@ void TQuilletRun::SetUp() {
     Quillet::ResetGlobals();
     ::ProgramPathOverride = Dir + "Quillet";
     MessageBoxSeam() = [this](TMsgKind Kind, const std::string& Text, const std::string& Caption) {
+        ExpectJapaneseBoxText(Text);
         Boxes.push_back({Kind, Text, Caption, VisibleTopLevels()});
         return Reply;
     };

@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QTest>
+#include <functional>
+#include <new>
 #include <stdexcept>
 
+#include "platform/CP932.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -123,10 +126,37 @@ TEST(GuardedCall, AnExceptionInAHandlerShowsAnErrorBoxAndTheProgramGoesOn) {
     EXPECT_EQ(Boxes.Boxes[0].Kind, mkError);
     EXPECT_EQ(Boxes.Boxes[0].Text, "\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1");
     EXPECT_EQ(Boxes.Boxes[0].Caption, "Quillet");
-    EXPECT_EQ(Boxes.Boxes[1].Text, "plain");
+    // Not one of ours: told as unexpected, the run time's text below.
+    EXPECT_EQ(SjisToUtf8(Boxes.Boxes[1].Text), "予期しないｴﾗｰが起きました。\r\nplain");
     EXPECT_EQ(Clicks, 2);
     // A direct call is no event: the exception reaches the caller.
     EXPECT_THROW(Button.Click(), std::runtime_error);
+}
+
+// Regression: an exception that was not ours reached the box in the run
+// time's English ("std::bad_alloc", "Unknown exception").
+TEST(TApplication, TheDefaultHandlerTellsForeignExceptionsInJapanese) {
+    TBoxRecorder Boxes;
+    const struct {
+        const char* Name;
+        std::function<void()> Raise;
+        const char* Text;  // UTF-8
+    } Cases[] = {
+        {"ours", [] { throw EFOpenError("\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1"); }, "開けません"},
+        {"memory", [] { throw std::bad_alloc(); }, "ﾒﾓﾘが足りません。"},
+        {"our memory error", [] { throw EOutOfMemory(kMsgOutOfMemory); }, "ﾒﾓﾘが足りません。"},
+        {"the run time's", [] { throw std::length_error("vector"); },
+         "予期しないｴﾗｰが起きました。\r\nvector"},
+        {"no exception class", [] { throw 42; }, "予期しないｴﾗｰが起きました。"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Boxes.Boxes.clear();
+        EXPECT_FALSE(GuardedCall(C.Raise));
+        ASSERT_EQ(Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(Boxes.Boxes[0].Kind, mkError);
+        EXPECT_EQ(SjisToUtf8(Boxes.Boxes[0].Text), C.Text);
+    }
 }
 
 TEST(TApplication, CreateFormFiresOnCreateThroughTheGuard) {

@@ -4,13 +4,16 @@
 // of an older copy, which never reaches outside the core folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
 #include "palmout/AutoInst.h"
 #include "palmout/DocDelivery.h"
+#include "platform/CP932.h"
 #include "platform/Classes.h"
 #include "platform/Library.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/palmout/AutoInstTestEnv.h"
 #include "tests/palmout/MakeDocTest.h"
 #include "tests/palmout/fake/FakePalm.h"
@@ -155,6 +158,30 @@ TEST_F(DocDelivery, NothingBuiltOrARefusedQueueAnswersFalse) {
         TDocDelivery D("BOOK.PDB", "tarnwell");
         ASSERT_TRUE(D.Build("", "", TDocOptions{}));
         EXPECT_FALSE(D.QueueFor(U, 0));
+    }
+    EXPECT_EQ(FilesInTmp(), 0u);
+}
+
+// Regression: with a full temporary folder the message named the private
+// folder's file ("…/quillet-PID-xxxx/BOOK.PDB に保存できません。").
+TEST_F(DocDelivery, AFileThatCannotBeWrittenIsToldByItsNameAndTheSystemsFolder) {
+    const TUserData U = Bridge("basic");
+    TFakeCalls& Calls = Instaide("basic");
+    const int Before = Calls.Install;
+    {
+        TDocDelivery D("BOOK.PDB", "quillet");
+        try {
+            const TScopedFileSizeLimit Full(64);
+            D.Build(std::string(1000, 'x'), "Book", TDocOptions{false, true});
+            ADD_FAILURE() << "built";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(SjisToUtf8(E.Message()), "BOOK.PDB を一時ﾌｫﾙﾀﾞ " + Tmp() +
+                                                   " に保存できないため、ｲﾝｽﾄｰﾙできません。\r\n" +
+                                                   "ファイルが大きすぎます。");
+            EXPECT_EQ(E.ErrorCode(), EFBIG);
+        }
+        EXPECT_FALSE(D.QueueFor(U, 1)) << "a file that was not written is not queued";
+        EXPECT_EQ(Calls.Install, Before);
     }
     EXPECT_EQ(FilesInTmp(), 0u);
 }

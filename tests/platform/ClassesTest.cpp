@@ -4,10 +4,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <random>
 
+#include "platform/CP932.h"
 #include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
@@ -239,6 +241,69 @@ TEST(SaveBytesToFile, FailuresAreToldInJapanese) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary left";
     std::filesystem::remove_all(Dir);
+}
+
+// Regression: a missing file named on Quillet's command line showed
+// "Cannot open file "…/missing.txt". No such file or directory".
+TEST(LoadBytesFromFile, OpenFailuresNameTheFileAndTheReasonInJapanese) {
+    const std::string Dir = TempDir();
+    std::filesystem::create_directory(Dir + "/folder");
+    const std::string Missing = Dir + "/\x95\x5C.txt";  // 表.txt: the name as given, Shift-JIS
+    // " を開けません。\r\n"
+    const std::string CannotOpen =
+        " \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81"
+        "B\r\n";
+    const std::string NoEntry = Utf8ToSjis("ファイルまたはフォルダがありません。");
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        std::string Message;
+    } Cases[] = {
+        {"LoadBytesFromFile", [&] { LoadBytesFromFile(Missing); }, Missing + CannotOpen + NoEntry},
+        {"TFileStream", [&] { TFileStream F(Missing, fmOpenRead); }, Missing + CannotOpen + NoEntry},
+        {"TMemoryStream", [&] { TMemoryStream().LoadFromFile(Missing); }, Missing + CannotOpen + NoEntry},
+        {"TStringList", [&] { TStringList().LoadFromFile(Missing); }, Missing + CannotOpen + NoEntry},
+        {"a folder", [&] { LoadBytesFromFile(Dir + "/folder"); },
+         Dir + "/folder" + CannotOpen + Utf8ToSjis("ファイルではなくフォルダです。")},
+        // Opens, but its first page is not mapped: the read fails (EIO).
+        {"a read that fails", [] { LoadBytesFromFile("/proc/self/mem"); },
+         "/proc/self/mem" + Utf8ToSjis(" を読み込めません。\r\nディスクの読み書き中にエラーが起きました。")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        try {
+            C.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EFOpenError& E) {
+            EXPECT_EQ(E.Message(), C.Message) << SjisToUtf8(E.Message());
+        }
+    }
+    try {
+        TFileStream F(Dir + "/missing/x.txt", fmCreate);
+        ADD_FAILURE() << "created";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(SjisToUtf8(E.Message()),
+                  Dir + "/missing/x.txt に保存できません。\r\nフォルダが見つかりません。");
+        EXPECT_EQ(E.ErrorCode(), ENOENT);
+    }
+    std::filesystem::remove_all(Dir);
+}
+
+TEST(TStream, ShortReadsAndWritesAreToldInJapanese) {
+    TMemoryStream S;
+    char Buf[4];
+    try {
+        S.ReadBuffer(Buf, 1);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(SjisToUtf8(E.Message()), "ﾃﾞｰﾀを最後まで読み込めません。");
+    }
+    try {
+        S.WriteBuffer(Buf, -1);
+        ADD_FAILURE() << "wrote";
+    } catch (const EWriteError& E) {
+        EXPECT_EQ(SjisToUtf8(E.Message()), "ﾃﾞｰﾀを最後まで書き込めません。");
+    }
 }
 
 // Regression: a save through a link replaced the link with a plain file

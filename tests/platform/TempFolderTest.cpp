@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/CP932.h"
 #include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
@@ -145,6 +146,37 @@ TEST_F(TempFolder, RaisesWhenNoFolderCanBeMade) {
     SaveBytesToFile(Root + "/file", "");
     ::setenv("TMPDIR", (Root + "/file").c_str(), 1);
     EXPECT_THROW(TTempFolder T, EFCreateError);
+}
+
+// Regression: Tarnwell with a TMPDIR that does not exist showed "Cannot
+// create a temporary folder in …: No such file or directory".
+TEST_F(TempFolder, AFolderThatCannotBeMadeIsToldInJapaneseByTheSystemsFolder) {
+    SaveBytesToFile(Root + "/file", "");
+    const struct {
+        const char* Name;
+        std::string TmpDir;  // native
+        std::string Shown;   // Shift-JIS, as the message names it
+    } Cases[] = {
+        {"missing", Root + "/gone/", Root + "/gone"},
+        {"a file", Root + "/file", Root + "/file"},
+        {"missing, Japanese name", Root + "/\xE8\xA1\xA8", Root + "/\x95\x5C"},  // 表
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ::setenv("TMPDIR", C.TmpDir.c_str(), 1);
+        try {
+            TTempFolder T;
+            ADD_FAILURE() << "made " << T.Path();
+        } catch (const EFCreateError& E) {
+            // "一時ﾌｫﾙﾀﾞを <folder> に作成できません。\r\nフォルダが見つかりません。"
+            EXPECT_EQ(E.Message(), Utf8ToSjis("一時ﾌｫﾙﾀﾞを ") + C.Shown +
+                                       Utf8ToSjis(" に作成できません。\r\n") +
+                                       Utf8ToSjis("フォルダが見つかりません。"));
+        }
+    }
+    ::setenv("TMPDIR", (Root + "//").c_str(), 1);
+    TTempFolder T;
+    EXPECT_EQ(T.Base(), Root);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "palmout/MakeDoc.h"
+#include "platform/CP932.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/FormStyle.h"
 #include "tests/common/PalmStandIn.h"
@@ -266,6 +267,20 @@ TEST_F(ClipboardDoc, AQueueTheDesktopRefusesIsToldAsAFailure) {
     { std::ofstream(Inbox.substr(0, Inbox.size() - 1)) << "not a folder"; }
     RunOnce(1, "x");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kMsgInstallFailed});
+    ExpectNothingLeft();
+}
+
+// Regression: with a TMPDIR that does not exist the box said "Cannot
+// create a temporary folder in …: No such file or directory".
+TEST_F(ClipboardDoc, ATemporaryFolderThatDoesNotExistIsToldInJapanese) {
+    ::setenv("TMPDIR", (Dir + "gone").c_str(), 1);
+    RunWith(1, "text", [](TFormTarnwellMain& F) { GuardedCall([&] { F.TrayIconMainDblClick(&F); }); });
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Kind, mkError);
+    EXPECT_EQ(Boxes[0].Caption, "Tarnwell");
+    EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
+              "一時ﾌｫﾙﾀﾞを " + Dir + "gone に作成できません。\r\nフォルダが見つかりません。");
+    EXPECT_TRUE(FilesIn(Inbox).empty());
     ExpectNothingLeft();
 }
 

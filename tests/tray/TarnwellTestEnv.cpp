@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/FilePath.h"
+#include "tests/common/BoxText.h"
 #include "tests/common/PalmStandIn.h"
 #include "tray/TarnwellRun.h"
 #include "tray/UnitGlobal.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 void TTraySeams::SetUp() {
     MessageBoxSeam() = [this](TMsgKind Kind, const std::string& Text, const std::string& Caption) {
+        ExpectJapaneseBoxText(Text);
         Boxes.push_back({Kind, Text, Caption});
         return Reply;
     };
