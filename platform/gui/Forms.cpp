@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -288,8 +289,10 @@ void TApplication::Terminate() {
     QCoreApplication::quit();
     // Qt's quit closes the windows first and is dropped when one of them
     // stays open (the download's window while it runs); the loop, and every
-    // loop nested in it, ends all the same.
-    if (FRunning) QCoreApplication::exit(0);
+    // loop nested in it, ends all the same. So does a box's loop before Run
+    // (a file on the command line that cannot be opened): Run then starts
+    // no loop.
+    if (FRunning || QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -213,6 +214,34 @@ TEST_F(EndSession, ASignalDuringADialogABoxOrADownloadEndsFromThatLoop) {
         EXPECT_EQ(Saves, 0);
         ExpectEndedCleanly();
     }
+}
+
+// A box shown while the program starts, before its loop runs (a folder
+// named on the command line): a signal then ends the box's loop and the
+// program, with the settings written. The box here is a loop of its own
+// that only the end can stop.
+TEST_F(EndSession, ASignalWhileAStartUpBoxIsOpenEndsTheProgram) {
+    const std::string Folder = Dir + "folder";
+    fs::create_directories(Folder);
+    ::unlink(SettingsFile.c_str());
+    bool BoxUp = false, TimedOut = false, StepsRan = false;
+    MessageBoxSeam() = [&](TMsgKind, const std::string&, const std::string&) {
+        BoxUp = true;
+        QEventLoop BoxLoop;
+        QTimer::singleShot(5000, &BoxLoop, [&] {  // the fault: nothing else would end it
+            TimedOut = true;
+            BoxLoop.quit();
+        });
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        BoxLoop.exec();
+        return static_cast<int>(mrOk);
+    };
+    EXPECT_EQ(Run([&](TFormMainQuillet&) { StepsRan = true; }, {Folder}), 0);
+    EXPECT_TRUE(BoxUp);
+    EXPECT_FALSE(TimedOut) << "the signal left the box open";
+    EXPECT_FALSE(StepsRan) << "the program's loop ran after the signal";
+    EXPECT_NE(ReadFileOrEmpty(SettingsFile).find("[Setting]"), std::string::npos)
+        << ReadFileOrEmpty(SettingsFile);
 }
 
 // The session manager's question, as the desktop session puts it.
