@@ -276,11 +276,7 @@ void TApplication::DestroyForms() {
 
 void TApplication::Run() {
     if (FMainForm && !FTerminated && ShowMainForm) FMainForm->Show();
-    if (!FTerminated) {
-        FRunning = true;
-        FQtApp->exec();
-        FRunning = false;
-    }
+    if (!FTerminated) FQtApp->exec();
     DestroyForms();
 }
 
@@ -291,8 +287,8 @@ void TApplication::Terminate() {
     // stays open (the download's window while it runs); the loop, and every
     // loop nested in it, ends all the same. So does a box's loop before Run
     // (a file on the command line that cannot be opened): Run then starts
-    // no loop.
-    if (FRunning || QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+    // no loop. Run's own loop counts among the thread's loops.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 namespace {

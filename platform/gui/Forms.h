@@ -137,7 +137,6 @@ private:
     std::vector<std::unique_ptr<class TForm>> FForms;
     class TForm* FMainForm = nullptr;
     bool FTerminated = false;
-    bool FRunning = false;  // inside Run's event loop
     struct TIdleHook;
     std::unique_ptr<TIdleHook> FIdle;
 };
