@@ -25,7 +25,6 @@
 #include "platform/CP932.h"
 #include "platform/FilePath.h"
 #include "platform/gui/EndSession.h"
-#include "tests/common/ScopedEnv.h"
 #include "tests/editor/QuilletTestEnv.h"
 #include "tests/net/LocalHttpServer.h"
 
@@ -45,9 +44,7 @@ class EndSession : public TQuilletRun {
 protected:
     void SetUp() override {
         TQuilletRun::SetUp();
-        Tmp = Dir + "tmp";
-        fs::create_directories(Tmp);
-        TmpEnv = std::make_unique<TScopedEnv>("TMPDIR", Tmp);
+        Tmp = UsePrivateTmp();
         Memo = Dir + "memo.txt";
         std::ofstream(Memo, std::ios::binary) << kStored;
         InstallStandIn();
@@ -55,7 +52,6 @@ protected:
     }
     void TearDown() override {
         TForm::ModalSeam = nullptr;
-        TmpEnv.reset();
         TQuilletRun::TearDown();
     }
     // Runs the program on memo.txt; Steps find its text loaded, then
@@ -89,7 +85,6 @@ protected:
             EXPECT_NE(E.path().filename().string().rfind("quillet", 0), 0u) << E.path();
     }
     std::string Tmp, Memo;
-    std::unique_ptr<TScopedEnv> TmpEnv;
     int Saves = 0;
 };
 

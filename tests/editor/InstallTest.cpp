@@ -45,18 +45,9 @@ class Install : public TQuilletRun {
 protected:
     void SetUp() override {
         TQuilletRun::SetUp();
-        Tmp = Dir + "tmp";
-        fs::create_directories(Tmp);
-        const char* Old = ::getenv("TMPDIR");
-        HadTmp = Old != nullptr;
-        if (Old) OldTmp = Old;
-        ::setenv("TMPDIR", Tmp.c_str(), 1);
+        Tmp = UsePrivateTmp();
     }
     void TearDown() override {
-        if (HadTmp)
-            ::setenv("TMPDIR", OldTmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
         TForm::ModalSeam = nullptr;
         OpenFolderSeam() = nullptr;
         TQuilletRun::TearDown();
@@ -96,8 +87,7 @@ protected:
             return I.ModalResult() == mrNone ? mrCancel : I.ModalResult();
         };
     }
-    std::string Tmp, OldTmp;
-    bool HadTmp = false;
+    std::string Tmp;
 };
 
 TEST_F(Install, ProposesTheNameFromTheCaptionAndTheTitleFollowsIt) {

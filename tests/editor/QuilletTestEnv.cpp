@@ -48,12 +48,20 @@ void TQuilletRun::SetUp() {
 }
 
 void TQuilletRun::TearDown() {
+    FTmpEnv.reset();
     MessageBoxSeam() = nullptr;
     Quillet::OnQuilletStarted = nullptr;
     ::ProgramPathOverride.clear();
     ::unsetenv("QUILLET_REGISTRY");
     std::error_code Ec;
     fs::remove_all(Dir, Ec);
+}
+
+std::string TQuilletRun::UsePrivateTmp() {
+    const std::string Tmp = Dir + "tmp";
+    fs::create_directories(Tmp);
+    FTmpEnv = std::make_unique<TScopedEnv>("TMPDIR", Tmp);
+    return Tmp;
 }
 
 void TQuilletRun::InstallStandIn(const char* Root, bool Libraries) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/UnitMain.h"
 #include "platform/gui/Dialogs.h"
+#include "tests/common/ScopedEnv.h"
 #include "tests/common/TestFiles.h"
 
 struct TRecordedBox {
@@ -34,12 +36,18 @@ protected:
     // Returns the program's exit code.
     int Run(const std::function<void(Quillet::TFormMainQuillet& Form)>& Steps,
             std::vector<std::string> Args = {});
+    // Makes the folder "tmp" in Dir and points TMPDIR at it until the test
+    // ends, so that the program's private folders land there. Returns it.
+    std::string UsePrivateTmp();
 
     std::string Dir;           // the temporary program folder, ending in "/"
     std::string SettingsFile;  // where the program's settings file would lie
     std::vector<TRecordedBox> Boxes;
     int Reply = mrOk;  // the answer every box gets
     bool Started = false;
+
+private:
+    std::unique_ptr<TScopedEnv> FTmpEnv;
 };
 
 // Sends a key with modifiers to the widget that has the focus.
