@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/CP932.h"
@@ -27,9 +29,9 @@ namespace {
 
 // Enough for any site that moved its pages; a loop of redirects fails.
 constexpr int kMaxRedirects = 10;
-// The most the connection holds of an answer before the client takes it:
-// a server that sends faster than the client writes must not fill the
-// memory.
+// The most the connection holds of an answer before the client takes it,
+// and the most the client holds taken and not yet read: a server that
+// sends faster than the client writes must not fill the memory.
 constexpr qint64 kReadBufferBytes = 1 << 20;
 // The most a compressed body gives at one go, so that a small compressed
 // piece that unpacks to gigabytes is counted against the limit on its way.
@@ -258,25 +260,37 @@ private:
     Bytef FOut[kInflateBytes];
 };
 
+// The jar's bounds, the least every client is to keep: a server (or a
+// chain of redirects) that sets more gets the rest dropped, not the
+// download failed, and the Cookie field stays a few hundred kilobytes at
+// most. A Set-Cookie field longer than a cookie may be counts as one over.
+constexpr qsizetype kMaxCookieBytes = 4096;  // name, value and attributes
+constexpr size_t kMaxCookiesPerHost = 50;
+constexpr size_t kMaxCookies = 3000;
+
 // One request per connection: nothing is kept open after an answer.
 // The cookies of one Get: what a server sets on one hop (a redirect to a
 // page that sets a session and back) goes to the same host on the later
 // hops, as the client's earlier transport did. Nothing outlives the Get,
 // a cookie goes only to the host that set it (its Domain is not widened),
-// and one marked Secure only over https.
+// and one marked Secure only over https. Each host's cookies are kept
+// apart, so taking a cookie looks at the few of its host only.
 class TCookies {
 public:
     // Takes the Set-Cookie fields of an answer to a request for Url.
     void Take(const THttpHead& Head, const QUrl& Url) {
+        const QString Host = Url.host().toLower();
         for (const auto& [Name, Value] : Head.Fields)
             if (QByteArray::fromStdString(Name).compare("Set-Cookie", Qt::CaseInsensitive) == 0)
-                TakeOne(QByteArray::fromStdString(Value), Url.host().toLower());
+                TakeOne(QByteArray::fromStdString(Value), Host);
     }
     // The Cookie field's value for a request for Url; empty when none.
     QByteArray For(const QUrl& Url) const {
         QByteArray Out;
-        for (const TCookie& C : FList) {
-            if (C.Host != Url.host().toLower() || (C.Secure && !IsHttps(Url))) continue;
+        const auto It = FHosts.find(Url.host().toLower());
+        if (It == FHosts.end()) return Out;
+        for (const TCookie& C : It->second) {
+            if (C.Secure && !IsHttps(Url)) continue;
             if (!Out.isEmpty()) Out += "; ";
             Out += C.Pair;
         }
@@ -285,29 +299,38 @@ public:
 
 private:
     struct TCookie {
-        QString Host;
         QByteArray Name, Pair;
         bool Secure = false;
     };
     // A field holding a control byte (a bare CR, a NUL) is dropped whole,
-    // and leaves a cookie of its name as it was.
+    // and leaves a cookie of its name as it was; so is one beyond the
+    // bounds. A cookie that replaces one of its name always finds room.
     void TakeOne(const QByteArray& Field, const QString& Host) {
-        if (HasControl(Field)) return;
+        if (Field.size() > kMaxCookieBytes || HasControl(Field)) return;
         const QList<QByteArray> Parts = Field.split(';');
         const QByteArray Pair = Parts[0].trimmed();
         const qsizetype Eq = Pair.indexOf('=');
         if (Eq <= 0) return;
-        TCookie C{Host, Pair.left(Eq).trimmed(), Pair, false};
+        TCookie C{Pair.left(Eq).trimmed(), Pair, false};
         bool Gone = false;
         for (qsizetype i = 1; i < Parts.size(); ++i) {
             const QByteArray A = Parts[i].trimmed().toLower();
             C.Secure = C.Secure || A == "secure";
             if (A.startsWith("max-age=") && A.mid(8).toLongLong() <= 0) Gone = true;
         }
-        std::erase_if(FList, [&](const TCookie& Old) { return Old.Host == Host && Old.Name == C.Name; });
-        if (!Gone) FList.push_back(std::move(C));
+        std::vector<TCookie>& List = FHosts[Host];
+        const auto Old =
+            std::find_if(List.begin(), List.end(), [&](const TCookie& O) { return O.Name == C.Name; });
+        if (Old != List.end()) {
+            List.erase(Old);
+            --FCount;
+        }
+        if (Gone || List.size() >= kMaxCookiesPerHost || FCount >= kMaxCookies) return;
+        List.push_back(std::move(C));
+        ++FCount;
     }
-    std::vector<TCookie> FList;
+    std::map<QString, std::vector<TCookie>> FHosts;
+    size_t FCount = 0;
 };
 
 // The fields of a request that depend on the hops before: credentials
@@ -416,9 +439,12 @@ struct THttpCli::TRun {
     bool Tunnel = false;             // waiting for the proxy's answer to CONNECT
     bool Credentials = false;        // the proxy asked for them
     bool ServerCredentials = false;  // the server asked for those of the address
-    bool PeerClosed = false;
-    bool PeerReset = false;  // the close was a reset
-    bool Receiving = false;
+    bool CloseSeen = false;          // the peer closed the connection
+    bool PeerClosed = false;         // ... and the socket has let it go
+    bool PeerReset = false;          // the close was a reset
+    QByteArray Pending;              // arrived, not yet given to the reader
+    bool ProcessQueued = false;
+    bool Processing = false;
     bool Finished = false;
     bool Aborted = false;
     bool TooLarge = false;
@@ -520,11 +546,11 @@ void THttpCli::Wire(TRun& Run) {
     QObject::connect(S, &QSslSocket::bytesWritten, S, Progress);
     QObject::connect(S, &QSslSocket::readyRead, S, [this, &Run, Progress] {
         Progress();
-        Receive(Run);
+        Arrived(Run);
     });
-    QObject::connect(S, &QSslSocket::disconnected, S, [this, &Run] { Closed(Run); });
+    QObject::connect(S, &QSslSocket::disconnected, S, [this, &Run] { Closed(Run, true); });
     QObject::connect(S, &QSslSocket::errorOccurred, S, [this, &Run](QAbstractSocket::SocketError E) {
-        if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run);
+        if (E == QAbstractSocket::RemoteHostClosedError) return Closed(Run, false);
         if (E == QAbstractSocket::HostNotFoundError)
             Run.Fail("Host " + FromQ(Run.Proxy.Host.isEmpty() ? Run.Url.host() : Run.Proxy.Host) +
                      " not found");
@@ -540,8 +566,10 @@ void THttpCli::Wire(TRun& Run) {
 void THttpCli::StartHop(TRun& Run) {
     Run.Discard();
     ++Run.Hop;
+    Run.CloseSeen = false;
     Run.PeerClosed = false;
     Run.PeerReset = false;
+    Run.Pending.clear();
     Run.BodyWire = 0;
     Run.Tunnel = !Run.Proxy.Host.isEmpty() && IsHttps(Run.Url);
     Run.Reader = THttpReader(Run.Tunnel);
@@ -559,36 +587,72 @@ void THttpCli::StartHop(TRun& Run) {
         S->connectToHost(LookupName(Run.Url), PortOf(Run.Url));
 }
 
-// The peer closed the connection: what it sent before is taken first.
-// Whether it was a reset is looked at the first time, before anything of
-// the client's could change the connection's state.
-void THttpCli::Closed(TRun& Run) {
-    if (!Run.PeerClosed) Run.PeerReset = Run.Watch.Reset();
-    Run.PeerClosed = true;
-    Receive(Run);
+// The peer closed the connection (first told by the error, then by the
+// disconnect). Whether it was a reset is looked at the first time, before
+// anything of the client's could change the connection's state.
+void THttpCli::Closed(TRun& Run, bool Disconnected) {
+    if (!Run.CloseSeen) Run.PeerReset = Run.Watch.Reset();
+    Run.CloseSeen = true;
+    Run.PeerClosed = Run.PeerClosed || Disconnected;
+    Arrived(Run);
 }
 
-// Takes what has arrived, a read buffer's worth at a time. A handler that
-// pumps events (to repaint a label) may bring the next readyRead, or the
-// close, while this runs: the nested call returns at once and this loop
-// takes the data, and the close once all of it is in, so the pieces reach
-// the stream in order.
-void THttpCli::Receive(TRun& Run) {
-    if (Run.Receiving) return;
-    const int Hop = Run.Hop;  // a redirect or retry gives a new connection
-    {
-        Run.Receiving = true;
-        struct TDone {
-            bool& Flag;
-            ~TDone() { Flag = false; }
-        } Done{Run.Receiving};
+// Something arrived on the connection, or it closed: runs inside the
+// socket's own signals, so it only moves the bytes over and leaves the
+// rest to Process, out of those signals. A handler that pumps events from
+// inside them would let the TLS layer run again beneath itself, and a
+// close handled there tears down its state while records are still in
+// it: the page comes in cut short.
+void THttpCli::Arrived(TRun& Run) {
+    Take(Run);
+    if (Run.ProcessQueued) return;
+    Run.ProcessQueued = true;
+    QMetaObject::invokeMethod(
+        &Run.Loop,
+        [this, &Run] {
+            Run.ProcessQueued = false;
+            Process(Run);
+        },
+        Qt::QueuedConnection);
+}
+
+// Moves what the connection holds into Run.Pending, as long as that holds
+// less than kReadBufferBytes; the rest waits in the socket.
+void THttpCli::Take(TRun& Run) {
+    while (Run.Socket && Run.Pending.size() < kReadBufferBytes) {
+        const QByteArray Data = Run.Socket->read(kReadBufferBytes - Run.Pending.size());
+        if (Data.isEmpty()) break;
+        Run.Pending += Data;
+    }
+}
+
+// Feeds the reader with what has arrived, in the order it came, and
+// judges the close only once every byte that came before it is in. A
+// handler that pumps events (to repaint a label) may bring more data, the
+// close or a nested call while this runs: the nested call returns at once
+// and this loop takes the rest, also of the next hop (a redirect).
+void THttpCli::Process(TRun& Run) {
+    if (Run.Processing) return;
+    Run.Processing = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } Done{Run.Processing};
+    while (Run.Going()) {
+        const int Hop = Run.Hop;
         while (Run.Going() && Run.Hop == Hop) {
-            const QByteArray Data = Run.Socket->read(kReadBufferBytes);
-            if (Data.isEmpty()) break;
+            if (Run.Pending.isEmpty()) Take(Run);
+            if (Run.Pending.isEmpty()) break;
+            const QByteArray Data = std::exchange(Run.Pending, QByteArray());
             Feed(Run, Data.constData(), static_cast<size_t>(Data.size()));
         }
-    }
-    if (Run.PeerClosed && Run.Going() && Run.Hop == Hop && !Run.Socket->bytesAvailable()) {
+        if (Run.Hop != Hop) continue;
+        // Every byte is in once the socket has let the connection go, or,
+        // at a close told first by the error (TLS's close_notify, after
+        // which a server may wait for ours), once nothing waits to be
+        // decrypted either.
+        const bool AllIn = Run.PeerClosed || (Run.CloseSeen && Run.Socket->encryptedBytesAvailable() == 0);
+        if (!Run.Going() || !AllIn) return;
         // Only an orderly close ends a body that runs to the close.
         if (Run.PeerReset) {
             Run.Fail("The connection was reset");
@@ -596,6 +660,7 @@ void THttpCli::Receive(TRun& Run) {
         }
         Run.Reader.Finish();
         Settle(Run);
+        return;
     }
 }
 

@@ -4,7 +4,9 @@
 // for them), the body written into a stream the caller supplies. The
 // answer is read by THttpReader (HttpReader.h). A user name and password
 // in the address answer the server's 401 (Basic); the cookies a server
-// sets during one Get's redirects go back to it, and are then dropped.
+// sets during one Get's redirects go back to it, and are then dropped
+// (at most 4,096 bytes a cookie, 50 a host and 3,000 in all are kept; the
+// rest is dropped).
 // Nothing a server sends puts a control byte (a bare CR, a NUL) into a
 // request: such a cookie is dropped, and a request head holding one is
 // never written.
@@ -85,7 +87,8 @@ public:
     // eighth as sent (chunk framing, packing). 0 for no limit.
     int64_t MaxBodySize = 0;
 
-    // Fire during Get: OnDocBegin once the document's answer starts,
+    // Fire during Get, never from inside the socket's own signals:
+    // OnDocBegin once the document's answer starts,
     // OnDocData after each piece of the body went into RcvdStream,
     // OnDocEnd when the whole body is in. An exception from a handler ends
     // the request and leaves Get as it was raised.
@@ -102,9 +105,11 @@ public:
     // TLS's close_notify): a reset fails it. A failure status ends the
     // transfer as soon as it is known: its body is never read. A gzip or
     // deflate body is unpacked (and counted unpacked against MaxBodySize,
-    // as sent against it and an eighth); the connection holds at most about
-    // a megabyte of the answer at any time. Redirects are followed (at most
-    // 10, never from https to http).
+    // as sent against it and an eighth); the client holds at most about
+    // two megabytes of the answer at any time. Every byte that arrived
+    // before the close reaches the stream before the close is judged,
+    // whatever the handlers do meanwhile (pump events, repaint). Redirects
+    // are followed (at most 10, never from https to http).
     void Get();
     // Ends the running request, so that its Get raises. Idle, it does
     // nothing.
@@ -123,8 +128,10 @@ private:
     // when the request is over.
     void StartHop(TRun& Run);
     void Wire(TRun& Run);
-    void Closed(TRun& Run);
-    void Receive(TRun& Run);
+    void Closed(TRun& Run, bool Disconnected);
+    void Arrived(TRun& Run);
+    void Take(TRun& Run);
+    void Process(TRun& Run);
     void Feed(TRun& Run, const char* Data, size_t Size);
     void Settle(TRun& Run);
     bool TakeHead(TRun& Run);
