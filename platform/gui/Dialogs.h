@@ -47,7 +47,8 @@ using TMessageBoxSeam =
 TMessageBoxSeam& MessageBoxSeam();
 
 // Each returns the button that closed the box: mrOk, or mrYes/mrNo for the
-// Yes/No box (closing that box any other way answers mrNo).
+// Yes/No box. Esc and the close box leave the Yes/No box open; only the
+// program's end (its loop ended under the box) answers it mrNo.
 int SystemErrorBox(const std::string& Text, const std::string& Caption);
 int YesNoBox(const std::string& Text, const std::string& Caption);
 // As YesNoBox with a Cancel button: mrYes, mrNo or mrCancel (closing the
