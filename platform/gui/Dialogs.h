@@ -11,7 +11,8 @@
 // Execute() through DialogSeam when they are set, so tests answer them
 // without a window. While the program ends with nobody to answer
 // (EndingUnattended, EndSession.h) no box is shown: its text goes to
-// standard error. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp.
+// standard error. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp
+// and, under a window manager, tests/editor/xvfb_savebox.sh.
 #pragma once
 
 #include <functional>
