@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,7 +43,8 @@ QWidget* ActiveOwner() {
     return QApplication::activeWindow();
 }
 
-// The answer of a box closed without a button.
+// The answer of a box that ended without a button: Esc or the close box
+// (Yes/No/Cancel and OK boxes), or the program's end.
 int ClosedAnswer(TMsgKind Kind) {
     return Kind == mkYesNo ? mrNo : Kind == mkYesNoCancel ? mrCancel : mrOk;
 }
@@ -54,6 +56,32 @@ int TellUnattended(TMsgKind Kind, const std::string& Text, const std::string& Ca
     return ClosedAnswer(Kind);
 }
 
+// The Yes/No box is answered by its buttons alone. Qt makes a lone No
+// button the escape button, so Esc and the window's close box would answer
+// No, and the save-changes question would throw the text away. The Yes/No/
+// Cancel box keeps them as Cancel. The box's loop ended by the program's
+// end still returns without a button.
+class TMessageBoxWindow : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool ButtonsOnly = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* E) override {
+        if (ButtonsOnly && E->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(E);
+    }
+    // The window manager's close (the close box, Alt+F4) arrives as a
+    // spontaneous close event.
+    void closeEvent(QCloseEvent* E) override {
+        if (ButtonsOnly && E->spontaneous()) {
+            E->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(E);
+    }
+};
+
 int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) {
     if (const TMessageBoxSeam& Seam = MessageBoxSeam()) return Seam(Kind, Text, Caption);
     if (EndingUnattended()) return TellUnattended(Kind, Text, Caption);
@@ -64,8 +92,9 @@ int ShowBox(TMsgKind Kind, const std::string& Text, const std::string& Caption) 
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     if (Question) Buttons = QMessageBox::Yes | QMessageBox::No;
     if (Kind == mkYesNoCancel) Buttons |= QMessageBox::Cancel;
-    QMessageBox Box(Icon, ToQ(Caption), SjisToEditorText(Text), Buttons,
-                    Kind == mkSystemError ? nullptr : ActiveOwner());
+    TMessageBoxWindow Box(Icon, ToQ(Caption), SjisToEditorText(Text), Buttons,
+                          Kind == mkSystemError ? nullptr : ActiveOwner());
+    Box.ButtonsOnly = Kind == mkYesNo;
     Box.setTextFormat(Qt::PlainText);
     // A tray program's box holds back only the window it belongs to.
     if (Application && Application->ModalLeavesTrayActive) Box.setWindowModality(Qt::WindowModal);

@@ -11,7 +11,8 @@
 // Execute() through DialogSeam when they are set, so tests answer them
 // without a window. While the program ends with nobody to answer
 // (EndingUnattended, EndSession.h) no box is shown: its text goes to
-// standard error. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp.
+// standard error. Texts are Shift-JIS. Covered by tests/gui/DialogsTest.cpp
+// and, under a window manager, tests/editor/xvfb_savebox.sh.
 #pragma once
 
 #include <functional>
@@ -47,7 +48,8 @@ using TMessageBoxSeam =
 TMessageBoxSeam& MessageBoxSeam();
 
 // Each returns the button that closed the box: mrOk, or mrYes/mrNo for the
-// Yes/No box (closing that box any other way answers mrNo).
+// Yes/No box. Esc and the close box leave the Yes/No box open; only the
+// program's end (its loop ended under the box) answers it mrNo.
 int SystemErrorBox(const std::string& Text, const std::string& Caption);
 int YesNoBox(const std::string& Text, const std::string& Caption);
 // As YesNoBox with a Cancel button: mrYes, mrNo or mrCancel (closing the

@@ -20,6 +20,34 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// SIGINT and SIGHUP when the process started with them ignored (`nohup`,
+// a background job of a shell without job control): whoever started it
+// asked that Ctrl+C or a closed terminal leave it running, so they stay
+// ignored. SIGTERM is taken whatever it was. Read before the first handler
+// is set, once for the process.
+const sigset_t& IgnoredAtStart() {
+    static const sigset_t Ignored = [] {
+        sigset_t Set;
+        sigemptyset(&Set);
+        for (int S : {SIGINT, SIGHUP}) {
+            struct sigaction Now {};
+            if (::sigaction(S, nullptr, &Now) == 0 && Now.sa_handler == SIG_IGN) sigaddset(&Set, S);
+        }
+        return Set;
+    }();
+    return Ignored;
+}
+
+// Gives the signals the program takes the action Handler.
+void SetSignalAction(void (*Handler)(int)) {
+    struct sigaction Action {};
+    sigemptyset(&Action.sa_mask);
+    Action.sa_flags = SA_RESTART;
+    Action.sa_handler = Handler;
+    for (int S : kSignals)
+        if (!sigismember(&IgnoredAtStart(), S)) ::sigaction(S, &Action, nullptr);
+}
+
 // The self-pipe: [0] read by the main loop, [1] written by the signal
 // handler. Made once, kept for the process's life.
 int Pipe[2] = {-1, -1};
@@ -140,20 +168,15 @@ TEndSessionWatch* Watch() {
 
 void SetEndSessionHandler(std::function<void()> Handler_) {
     Handler() = std::move(Handler_);
-    struct sigaction Action {};
-    sigemptyset(&Action.sa_mask);
-    Action.sa_flags = SA_RESTART;
     if (!Handler()) {
         // The watch stays: without a handler it lets everything pass.
-        Action.sa_handler = SIG_DFL;
-        for (int S : kSignals) ::sigaction(S, &Action, nullptr);
+        SetSignalAction(SIG_DFL);
         return;
     }
     TEndSessionWatch* W = Watch();
     if (!W || !MakePipe()) return;
     W->WatchPipe();
-    Action.sa_handler = OnSignal;
-    for (int S : kSignals) ::sigaction(S, &Action, nullptr);
+    SetSignalAction(OnSignal);
 }
 
 void SetSessionCommitHandler(std::function<void(TSessionCommit&)> Handler_) {

@@ -11,7 +11,8 @@
 // beneath them SetEndSessionHandler and SetSessionCommitHandler. A signal is
 // taken by a handler that only writes its number into a pipe; the main
 // loop reads the pipe and calls the program's handler, so the handler may
-// do anything the program does in an event.
+// do anything the program does in an event. SIGINT and SIGHUP ignored
+// when the process started (`nohup`, a background job) stay ignored.
 //
 // Failure: when the pipe cannot be made the signals keep their default
 // action. The handlers run inside the exception guard. Covered by
@@ -26,7 +27,9 @@
 // program is not already ending (TApplication::Terminated). It is to end
 // the program as its own exit command does; when it does not, a session's
 // quit is refused and the program goes on. An empty Handler gives the
-// signals back their default action. Needs the application object.
+// signals back their default action. SIGINT and SIGHUP that were ignored
+// before the first call are left ignored by every call. Needs the
+// application object.
 void SetEndSessionHandler(std::function<void()> Handler);
 
 // The session manager's question before the desktop session ends: the
@@ -52,8 +55,8 @@ void CommitSessionData(TSessionCommit& Request);
 // True from the moment a signal or the session's quit asked a guarded
 // program to end until its TEndSessionGuard goes. Nobody is there to
 // answer: the program asks nothing, and a message box is not shown (its
-// text goes to standard error, and it answers as closed: mrNo for Yes/No,
-// mrCancel for Yes/No/Cancel, mrOk otherwise).
+// text goes to standard error, and it answers as a box the end closed:
+// mrNo for Yes/No, mrCancel for Yes/No/Cancel, mrOk otherwise).
 bool EndingUnattended();
 
 // From construction to destruction, a signal or the session's quit ends

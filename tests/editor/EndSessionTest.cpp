@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include "platform/CP932.h"
 #include "platform/FilePath.h"
 #include "platform/gui/EndSession.h"
+#include "tests/common/ProgramProcess.h"
 #include "tests/editor/QuilletTestEnv.h"
 #include "tests/net/LocalHttpServer.h"
 
@@ -311,16 +311,8 @@ TEST_F(EndSession, TheSessionsQuestionAsksAboutAChangedTextWhereItMay) {
 // True once process Pid catches SIGTERM, SIGINT and SIGHUP (its handlers
 // are in place), read from /proc.
 bool CatchesEndSignals(qint64 Pid) {
-    std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
-    std::string Line;
-    while (std::getline(In, Line)) {
-        if (Line.rfind("SigCgt:", 0) != 0) continue;
-        const unsigned long long Mask = std::stoull(Line.substr(7), nullptr, 16);
-        const unsigned long long Wanted =
-            (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
-        return (Mask & Wanted) == Wanted;
-    }
-    return false;
+    const unsigned long long Wanted = SignalBit(SIGTERM) | SignalBit(SIGINT) | SignalBit(SIGHUP);
+    return (ProcSignalMask(Pid, "SigCgt") & Wanted) == Wanted;
 }
 
 // The program itself, copied beside the test's stand-in: each signal ends
@@ -332,11 +324,7 @@ TEST_F(EndSession, TheProgramEndsOnEachSignalWithItsSettingsWritten) {
         SCOPED_TRACE(Signal);
         ::unlink(SettingsFile.c_str());
         QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert("QT_QPA_PLATFORM", "offscreen");
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::MergedChannels);
-        P.start(QString::fromStdString(Program), {QString::fromStdString(Memo)});
+        StartOffscreen(P, Program, {QString::fromStdString(Memo)});
         ASSERT_TRUE(P.waitForStarted(20000));
         // A loaded machine may take a while to start a Qt program.
         bool Ready = false;
@@ -351,6 +339,25 @@ TEST_F(EndSession, TheProgramEndsOnEachSignalWithItsSettingsWritten) {
         const std::string Ini = ReadFileOrEmpty(SettingsFile);
         for (const char* Section : {"[Fonts]", "[Setting]", "[Proxy]", "[Window]", "[Quillet]", "[Strings]"})
             EXPECT_NE(Ini.find(Section), std::string::npos) << Section << "\n" << Ini;
+        EXPECT_EQ(ReadFileOrEmpty(Memo), kStored);
+    }
+}
+
+// Started with SIGHUP ignored (`nohup`) or SIGINT ignored (a background
+// job of a shell script), the program leaves it ignored: a closed terminal
+// or Ctrl+C does not end it and drop the text. SIGTERM still ends it with
+// its settings written.
+TEST_F(EndSession, ASignalIgnoredAtStartStaysIgnoredAndSigtermStillEnds) {
+    const std::string Program = Dir + "Quillet";
+    fs::copy_file(ExtractFilePath(ProgramFileName()) + "Quillet", Program);
+    for (const TIgnoredAtStart& C : kIgnoredAtStart) {
+        SCOPED_TRACE(C.Name);
+        ::unlink(SettingsFile.c_str());
+        QProcess P;
+        StartOffscreen(P, Program, {QString::fromStdString(Memo)}, C.Signal);
+        ExpectIgnoredSignalLeavesItRunning(P, C.Signal);
+        EXPECT_NE(ReadFileOrEmpty(SettingsFile).find("[Setting]"), std::string::npos)
+            << ReadFileOrEmpty(SettingsFile);
         EXPECT_EQ(ReadFileOrEmpty(Memo), kStored);
     }
 }

@@ -17,10 +17,13 @@
 #include "platform/Registry.h"
 #include "tests/common/BoxText.h"
 #include "tests/common/PalmStandIn.h"
+#include "tests/common/ProgramProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+[[maybe_unused]] const bool kEndSignalsAtDefault = EndSignalsAtDefault();
 
 int VisibleTopLevels() {
     if (!QApplication::instance()) return 0;

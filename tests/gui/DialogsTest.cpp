@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -86,6 +89,52 @@ TEST(YesNoCancelBox, RealBoxAnswersEachButtonAndEscCancels) {
     EXPECT_EQ(YesNoCancelBox("m", "c"), mrCancel);
     ASSERT_EQ(Boxes.Boxes.size(), 1u);
     EXPECT_EQ(Boxes.Boxes[0].Kind, mkYesNoCancel);
+}
+
+// Esc (typed where the focus is) and the window manager's close (the close
+// box, Alt+F4) leave the Yes/No box open: Qt would take them as No, and the
+// save-changes question would drop the text. Only a button answers it. The
+// box with Cancel takes them as Cancel.
+TEST(YesNoBox, EscAndTheCloseBoxLeaveItOpenWhereCancelWouldCancel) {
+    const auto Esc = [](QMessageBox* Box) {
+        QTest::keyClick(Box->focusWidget() ? Box->focusWidget() : Box, Qt::Key_Escape);
+    };
+    // A close event on the box's window is what the platform makes of the
+    // window manager's request.
+    const auto CloseBox = [](QMessageBox* Box) {
+        QCloseEvent Close;
+        QCoreApplication::sendEvent(Box->windowHandle(), &Close);
+    };
+    const struct {
+        const char* Name;
+        bool WithCancel;
+        std::function<void(QMessageBox*)> Road;
+        int Answer;  // mrNone: the box stays open
+    } Cases[] = {
+        {"Yes/No, Esc", false, Esc, mrNone},
+        {"Yes/No, close box", false, CloseBox, mrNone},
+        {"Yes/No/Cancel, Esc", true, Esc, mrCancel},
+        {"Yes/No/Cancel, close box", true, CloseBox, mrCancel},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        bool StayedOpen = false;
+        AnswerModal([&C, &StayedOpen](QWidget* M) {
+            auto* Box = qobject_cast<QMessageBox*>(M);
+            ASSERT_NE(Box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Box));
+            QPointer<QMessageBox> Guard(Box);
+            C.Road(Box);
+            QTest::qWait(50);
+            StayedOpen = Guard && Guard->isVisible() && QApplication::activeModalWidget() == Box;
+            // Still answered by its buttons.
+            if (StayedOpen) Box->button(QMessageBox::No)->click();
+        });
+        const int Answer = C.WithCancel ? YesNoCancelBox("\x95\xB6\x8F\x91", "\x95\xCF\x8D\x58")
+                                        : YesNoBox("\x95\xB6\x8F\x91", "\x95\xCF\x8D\x58");  // 文書, 変更
+        EXPECT_EQ(StayedOpen, C.Answer == mrNone);
+        EXPECT_EQ(Answer, C.Answer == mrNone ? mrNo : C.Answer);
+    }
 }
 
 // Qt's own texts come from its Japanese translations, whatever the

@@ -4,8 +4,10 @@
 
 #include "platform/gui/Forms.h"
 #include "tests/common/AppEnvironment.h"
+#include "tests/common/ProgramProcess.h"
 
 namespace {
+[[maybe_unused]] const bool kEndSignalsAtDefault = EndSignalsAtDefault();
 [[maybe_unused]] ::testing::Environment* const kGuiEnvironment = AddAppEnvironment<TApplication>("gui_tests");
 }  // namespace
 

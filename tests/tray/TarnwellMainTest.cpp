@@ -5,7 +5,6 @@
 
 #include <QMenu>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/SingleInstance.h"
 #include "tests/common/PalmStandIn.h"
+#include "tests/common/ProgramProcess.h"
 #include "tests/tray/TarnwellTestEnv.h"
 #include "tray/UnitGlobal.h"
 #include "tray/UnitMain.h"
@@ -61,15 +61,6 @@ std::string Settings(int Top, int Left, int Width, int Height, const std::string
       << "\r\n\r\n[DOC]\r\nCompress=" << Compress << "\r\nBinary=" << Binary
       << "\r\n\r\n[Global]\r\nHotKey=" << HotKey << "\r\n";
     return S.str();
-}
-
-// Starts Program on the offscreen platform, its output and errors merged.
-void StartOffscreen(QProcess& P, const std::string& Program) {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert("QT_QPA_PLATFORM", "offscreen");
-    P.setProcessEnvironment(Env);
-    P.setProcessChannelMode(QProcess::MergedChannels);
-    P.start(QString::fromStdString(Program), {});
 }
 
 using TarnwellMain = TTarnwellRun;
@@ -380,6 +371,23 @@ TEST_F(TarnwellMain, SigtermEndsTheRunningProgramAsExitDoes) {
     const std::vector<std::string> Keys = IniKeys(ReadFileOrEmpty(SettingsFile));
     EXPECT_EQ(Keys.size(), 9u);
     EXPECT_NE(std::find(Keys.begin(), Keys.end(), "DB/Name=2"), Keys.end());
+}
+
+// Started with SIGHUP ignored (`nohup`) or SIGINT ignored (a background
+// job of a shell script), the program leaves it ignored and runs on;
+// SIGTERM still ends it as Exit does.
+TEST_F(TarnwellMain, ASignalIgnoredAtStartStaysIgnoredAndSigtermStillEnds) {
+    InstallStandIn();
+    const std::string Program = Dir + "Tarnwell";
+    std::filesystem::copy_file(ExtractFilePath(ProgramFileName()) + "Tarnwell", Program);
+    for (const TIgnoredAtStart& C : kIgnoredAtStart) {
+        SCOPED_TRACE(C.Name);
+        WriteSettings("[DB]\r\nName=2\r\n");
+        QProcess P;
+        StartOffscreen(P, Program, {}, C.Signal);
+        ExpectIgnoredSignalLeavesItRunning(P, C.Signal);
+        EXPECT_EQ(IniKeys(ReadFileOrEmpty(SettingsFile)).size(), 9u);
+    }
 }
 
 // A tray that appears after the program (a panel that starts late): the

@@ -13,10 +13,15 @@
 #include "platform/FilePath.h"
 #include "tests/common/BoxText.h"
 #include "tests/common/PalmStandIn.h"
+#include "tests/common/ProgramProcess.h"
 #include "tray/TarnwellRun.h"
 #include "tray/UnitGlobal.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+[[maybe_unused]] const bool kEndSignalsAtDefault = EndSignalsAtDefault();
+}  // namespace
 
 void TTraySeams::SetUp() {
     MessageBoxSeam() = [this](TMsgKind Kind, const std::string& Text, const std::string& Caption) {
