@@ -260,13 +260,13 @@ private:
     Bytef FOut[kInflateBytes];
 };
 
-// The jar's bounds, the least every client is to keep: a server (or a
-// chain of redirects) that sets more gets the rest dropped, not the
-// download failed, and the Cookie field stays a few hundred kilobytes at
-// most. A Set-Cookie field longer than a cookie may be counts as one over.
+// The jar's bounds, the least every client is to keep: a server that sets
+// more gets the rest dropped, not the download failed, and the Cookie
+// field stays at 200 KiB at most. A Set-Cookie field longer than a cookie
+// may be counts as one over. With one host a hop and kMaxRedirects, a Get
+// keeps 550 cookies at most.
 constexpr qsizetype kMaxCookieBytes = 4096;  // name, value and attributes
 constexpr size_t kMaxCookiesPerHost = 50;
-constexpr size_t kMaxCookies = 3000;
 
 // One request per connection: nothing is kept open after an answer.
 // The cookies of one Get: what a server sets on one hop (a redirect to a
@@ -321,16 +321,10 @@ private:
         std::vector<TCookie>& List = FHosts[Host];
         const auto Old =
             std::find_if(List.begin(), List.end(), [&](const TCookie& O) { return O.Name == C.Name; });
-        if (Old != List.end()) {
-            List.erase(Old);
-            --FCount;
-        }
-        if (Gone || List.size() >= kMaxCookiesPerHost || FCount >= kMaxCookies) return;
-        List.push_back(std::move(C));
-        ++FCount;
+        if (Old != List.end()) List.erase(Old);
+        if (!Gone && List.size() < kMaxCookiesPerHost) List.push_back(std::move(C));
     }
     std::map<QString, std::vector<TCookie>> FHosts;
-    size_t FCount = 0;
 };
 
 // The fields of a request that depend on the hops before: credentials
@@ -604,6 +598,7 @@ void THttpCli::Closed(TRun& Run, bool Disconnected) {
 // close handled there tears down its state while records are still in
 // it: the page comes in cut short.
 void THttpCli::Arrived(TRun& Run) {
+    if (!Run.Going()) return;  // the client's own abort at the end tells of it too
     Take(Run);
     if (Run.ProcessQueued) return;
     Run.ProcessQueued = true;

@@ -5,8 +5,8 @@
 // answer is read by THttpReader (HttpReader.h). A user name and password
 // in the address answer the server's 401 (Basic); the cookies a server
 // sets during one Get's redirects go back to it, and are then dropped
-// (at most 4,096 bytes a cookie, 50 a host and 3,000 in all are kept; the
-// rest is dropped).
+// (at most 50 cookies of 4,096 bytes a host are kept; the rest is
+// dropped).
 // Nothing a server sends puts a control byte (a bare CR, a NUL) into a
 // request: such a cookie is dropped, and a request head holding one is
 // never written.

@@ -15,6 +15,9 @@
 #include "platform/gui/BorderIcons.h"
 #include "tests/editor/QuilletTestEnv.h"
 #include "tests/net/LocalHttpServer.h"
+#include "tests/net/ServedPages.h"
+#include "tests/net/TestCertificate.h"
+#include "tests/net/ThreadedServer.h"
 #include "textprep/HtmlToText.h"
 
 using Quillet::FormDL;
@@ -74,6 +77,9 @@ protected:
         EXPECT_EQ(Boxes[0].Kind, mkPlain);
         EXPECT_EQ(Boxes[0].Text, Quillet::MsgDownloadFailed.Text);
     }
+
+    // Every kind of page over https (Tls) or http, into the editor whole.
+    void ExpectEveryPageWhole(TFormMainQuillet& F, bool Tls);
 
     int URLShown = 0;
     std::string SeenURL;
@@ -351,6 +357,62 @@ TEST_F(Download, APageJustUnderTheLineLimitLoads) {
         EXPECT_EQ(F.RichEditMain.TextLength(), static_cast<int>(Body.size()));
         EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード終了");
     });
+}
+
+// Pages from a server on a thread of its own, over https (its certificate
+// trusted) and, as the control, over http, through the download window
+// with its own client and its label repaints: framed by their length, in
+// chunks, packed, or running to the close with and without close_notify
+// (and to a close_notify after which the server waits for the client);
+// from 1 byte to 4 MiB; in two bursts and in slow pieces. Each comes into
+// the editor whole, byte for byte. Pumping events from the label's
+// handlers once cut https pages short or failed them.
+void Download::ExpectEveryPageWhole(TFormMainQuillet& F, bool Tls) {
+    const TPageFraming Framings[] = {pfLength,     pfChunked,        pfGzip,    pfDeflate,
+                                     pfToTheClose, pfToTheHeldClose, pfToTheCut};
+    const size_t Sizes[] = {1, 33, 2000, 6000, 100000, 4 << 20};
+    TPageFraming Framing = pfLength;
+    TPageDelivery Delivery = pdBursts;
+    std::string Body;
+    unsigned Seed = 0;
+    TThreadedServer Server(Tls,
+                           [&](const std::string&) { return ServedPage(Framing, Delivery, Body, Seed); });
+    ASSERT_TRUE(Server.Listening());
+    for (const TPageFraming Fr : Framings)
+        for (const size_t Size : Sizes)
+            for (const TPageDelivery D : {pdBursts, pdSlowPieces}) {
+                Framing = Fr;
+                Delivery = D;
+                Body = PageText(Size);
+                ++Seed;
+                SCOPED_TRACE(std::string(PageFramingName(Fr)) + ", " + std::to_string(Size) + " bytes, " +
+                             (D == pdBursts ? "bursts" : "slow pieces") + ", seed " + std::to_string(Seed));
+                ASSERT_EQ(Body.size(), Size);
+                const std::string Url = Server.Url("/page.txt");
+                AnswerURL(Url.c_str(), false);
+                // A page that has not come in after 10 s fails its row.
+                QTimer Guard;
+                Guard.setSingleShot(true);
+                QObject::connect(&Guard, &QTimer::timeout, [] { FormDL->ButtonCancel.Click(); });
+                Guard.start(10000);
+                RunCommand(F, kOldText);
+                EXPECT_TRUE(Guard.isActive()) << "Cancel was pressed after 10 s";
+                const std::string Expected = Size == 1 ? Body + "\r\n" : Body;
+                const std::string Got = F.RichEditMain.Text();
+                EXPECT_EQ(Got.size(), Expected.size());
+                EXPECT_TRUE(Got == Expected) << "the page differs from what was sent";
+                ExpectMessage4(false);
+                EXPECT_EQ(SjisToUtf8(FormDL->LabelInfo.Caption()), "ダウンロード終了");
+            }
+}
+
+TEST_F(Download, EveryPageComesInWholeOverHttps) {
+    const TTrustTestCertificate Trust;
+    Run([&](TFormMainQuillet& F) { ExpectEveryPageWhole(F, true); });
+}
+
+TEST_F(Download, EveryPageComesInWholeOverHttpAsOverHttps) {
+    Run([&](TFormMainQuillet& F) { ExpectEveryPageWhole(F, false); });
 }
 
 TEST_F(Download, CancelDuringTheBodyKeepsTheText) {

@@ -11,36 +11,19 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/net/HttpProt.h"
 #include "tests/net/LocalHttpServer.h"
+#include "tests/net/TestCertificate.h"
 
 namespace {
-
-// A certificate for 127.0.0.1 that signs itself, valid from 2000 to 2199,
-// and its key: the https server below, trusted only when a test says so.
-constexpr char kCertPem[] =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBTjCB9qADAgECAhQtodAV9ruFhq30Wb2f0+pikoY9ATAKBggqhkjOPQQDAjAU\n"
-    "MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjE5OTEyMzEw\n"
-    "MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49\n"
-    "AwEHA0IABMX186WHmOmU1zav7311XwuKamEH1MJs74phnr5rKiqcaa8FeGNNzEB4\n"
-    "V6rzCiWwiT3m9rudQqnukDEfTtQ7NomjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYD\n"
-    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiBn3uRLhQzEPBGCNRF2NFYa\n"
-    "mynKEUiPrlcls4gsCyCslAIgMyDPAFIEX8Unf2wZtxcqUjDVy5LGHGf0KPPktHNs\n"
-    "GC4=\n"
-    "-----END CERTIFICATE-----\n";
-constexpr char kKeyPem[] =
-    "-----BEGIN PRIVATE KEY-----\n"
-    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLIcd+/a8eT5EmOfu\n"
-    "Xtc1pWhB6yuYBaUFI3PG5VNHwDehRANCAATF9fOlh5jplNc2r+99dV8LimphB9TC\n"
-    "bO+KYZ6+ayoqnGmvBXhjTcxAeFeq8wolsIk95va7nUKp7pAxH07UOzaJ\n"
-    "-----END PRIVATE KEY-----\n";
 
 // An https server on 127.0.0.1 that answers every request with Answer
 // (raw bytes) and ends the connection as Ending says; Requests holds the
@@ -49,15 +32,14 @@ class TLocalHttpsServer {
 public:
     TLocalHttpsServer() {
         QSslConfiguration Config = QSslConfiguration::defaultConfiguration();
-        Config.setLocalCertificate(Certificate());
-        Config.setPrivateKey(QSslKey(QByteArray(kKeyPem), QSsl::Ec));
+        Config.setLocalCertificate(TestCertificate());
+        Config.setPrivateKey(TestCertificateKey());
         FServer.setSslConfiguration(Config);
         FServer.listen(QHostAddress(QHostAddress::LocalHost), 0);
         QObject::connect(&FServer, &QSslServer::pendingConnectionAvailable, [this] {
             while (QTcpSocket* S = FServer.nextPendingConnection()) Serve(S);
         });
     }
-    static QSslCertificate Certificate() { return QSslCertificate(QByteArray(kCertPem)); }
     std::string Url(const std::string& Path) const {
         return "https://127.0.0.1:" + std::to_string(FServer.serverPort()) + Path;
     }
@@ -629,7 +611,7 @@ TEST_F(HttpCli, HttpsVerifiesThePeerAndStaysSecure) {
     TLocalHttpsServer Tls;
     const QSslConfiguration Default = QSslConfiguration::defaultConfiguration();
     QSslConfiguration Trusting = Default;
-    Trusting.addCaCertificate(TLocalHttpsServer::Certificate());
+    Trusting.addCaCertificate(TestCertificate());
     const std::string ToTheClose(1300, 'x');
     const struct {
         const char* Name;
@@ -834,6 +816,91 @@ TEST_F(HttpCliProxy, CookiesOfARedirectGoBackOnlyToTheirHost) {
         SCOPED_TRACE(Proxy.Requests[i].Target);
         EXPECT_EQ(Proxy.Requests[i].Header("cookie"), Expected[i]);
     }
+}
+
+// What a server sets beyond the jar's bounds is dropped, and the download
+// goes on: a cookie of more than 4,096 bytes, a host's cookies after its
+// fiftieth (one that replaces a kept cookie always finds room).
+TEST_F(HttpCliProxy, CookiesBeyondTheJarsBoundsAreDropped) {
+    const auto Many = [](int From, int To) {
+        std::vector<std::pair<std::string, std::string>> F;
+        for (int i = From; i < To; ++i)
+            F.emplace_back("Set-Cookie", "c" + std::to_string(i) + "=" + std::to_string(i));
+        return F;
+    };
+    const auto Pairs = [](int From, int To) {
+        std::string Out;
+        for (int i = From; i < To; ++i)
+            Out += (Out.empty() ? "" : "; ") + ("c" + std::to_string(i) + "=") + std::to_string(i);
+        return Out;
+    };
+    // "big=" and its value, 4,096 bytes in all with "; Path=/".
+    const std::string Big = "big=" + std::string(4096 - 4 - 8, 'v') + "; Path=/";
+    const struct {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Set;
+        std::string Sent;  // the next request's Cookie field
+    } Cases[] = {
+        {"a cookie of 4,096 bytes", {{"Set-Cookie", Big}}, Big.substr(0, Big.size() - 8)},
+        {"a cookie of 4,097 bytes", {{"Set-Cookie", Big + ";"}, {"Set-Cookie", "small=1"}}, "small=1"},
+        {"60 cookies of one host", Many(0, 60), Pairs(0, 50)},
+        {"a full host's cookie replaced",
+         [&] {
+             auto F = Many(0, 60);
+             F.emplace_back("Set-Cookie", "c7=new");
+             return F;
+         }(),
+         Pairs(0, 7) + "; " + Pairs(8, 50) + "; c7=new"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Proxy.Requests.clear();
+        Proxy.Handler = [&](const THttpTestRequest& R) {
+            if (R.Target == "http://a.example.invalid/set") {
+                auto Fields = C.Set;
+                Fields.emplace_back("Location", "/next");
+                return THttpTestReply{302, "Found", Fields, ""};
+            }
+            return THttpTestReply{200, "OK", {}, "the end"};
+        };
+        Body.Clear();
+        Cli.URL = "http://a.example.invalid/set";
+        EXPECT_EQ(GetFails(), -1) << Message;
+        ASSERT_EQ(Proxy.Requests.size(), 2u);
+        EXPECT_EQ(Proxy.Requests[1].Header("cookie"), C.Sent);
+    }
+}
+
+// Ten redirects that each set 10,000 cookies: every request carries the
+// 50 of its host at most, and the download ends with the page. Once the
+// jar kept them all, compared each new one with every kept one and sent a
+// megabyte of cookies back: a minute of processor time.
+TEST_F(HttpCliProxy, TenHopsOfTenThousandCookiesEachEndWithThePage) {
+    Proxy.Handler = [](const THttpTestRequest& R) {
+        const size_t Hop = std::stoul(R.Target.substr(R.Target.rfind('/') + 1));
+        if (Hop == 10) return THttpTestReply{200, "OK", {}, "the end"};
+        THttpTestReply Rep{302, "Found", {}, ""};
+        for (int i = 0; i < 10000; ++i)
+            Rep.Headers.emplace_back("Set-Cookie", "k" + std::to_string(i) + "=1");
+        Rep.Headers.emplace_back(
+            "Location", "http://h" + std::to_string(Hop % 2) + ".example.invalid/" + std::to_string(Hop + 1));
+        return Rep;
+    };
+    Cli.URL = "http://h1.example.invalid/0";
+    const std::clock_t Start = std::clock();
+    EXPECT_EQ(GetFails(), -1) << Message;
+    std::printf("[ cpu      ] 10 hops of 10,000 cookies: %.2f s of processor time\n",
+                double(std::clock() - Start) / CLOCKS_PER_SEC);
+    EXPECT_EQ(Body.Bytes(), "the end");
+    ASSERT_EQ(Proxy.Requests.size(), 11u);
+    for (const auto& R : Proxy.Requests) {
+        SCOPED_TRACE(R.Target);
+        const std::string Cookie = R.Header("cookie");
+        EXPECT_LE(std::count(Cookie.begin(), Cookie.end(), '='), 50);
+    }
+    std::string First50;
+    for (int i = 0; i < 50; ++i) First50 += (i ? "; k" : "k") + std::to_string(i) + "=1";
+    EXPECT_EQ(Proxy.Requests[10].Header("cookie"), First50);
 }
 
 TEST_F(HttpCliProxy, BadProxyPortRaisesUnfetched) {
