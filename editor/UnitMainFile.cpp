@@ -206,14 +206,21 @@ int64_t LoadNeed(int64_t Bytes, int64_t Lines) {
     return SizeSum(SizeProduct(Bytes, kLoadBytesPerByte), SizeProduct(Lines, kLoadBytesPerLine));
 }
 
+// Tells the user that FileName is a folder, a named pipe, a device or a
+// socket (Kind), which the editor does not open.
+void TellNotAFile(const std::string& FileName, TFileKind Kind) {
+    ErrorBox(std::string(MsgNotAFile.Text) + "\r\n" + FileName + kNotAFileIs + NotAFileReason(Kind),
+             MsgNotAFile.Caption);
+}
+
 // Refuses, with what the name is, a folder, a named pipe, a device or a
-// socket: true after telling the user. Only the name is looked up, so a
-// pipe is never opened (that would wait for a writer for good).
+// socket: true after telling the user. Only the name is looked up, so
+// nothing is opened; what is renamed into its place after this look is
+// refused by the reads themselves (ENotAFileError).
 bool RefusedAsNoFile(const std::string& FileName) {
     const TFileKind Kind = FileKindOf(FileName);
     if (Kind == fkNone || Kind == fkFile) return false;
-    ErrorBox(std::string(MsgNotAFile.Text) + "\r\n" + FileName + kNotAFileIs + NotAFileReason(Kind),
-             MsgNotAFile.Caption);
+    TellNotAFile(FileName, Kind);
     return true;
 }
 
@@ -290,12 +297,18 @@ bool TFormMainQuillet::LoadDocument(const std::string& FileName) {
     std::array<char, 32> DocName{};
     const bool Doc = IsDocExt(UpperExt(FileName));
     if (RefusedAsNoFile(FileName)) return false;
-    if (Doc && !IsDocFile(FileName)) {
-        ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
+    std::string Bytes;
+    try {
+        if (Doc && !IsDocFile(FileName)) {
+            ErrorBox(MsgNotDocFile.Text, MsgNotDocFile.Caption);
+            return false;
+        }
+        if (!RoomForLoad(FileName, Doc)) return false;
+        Bytes = Doc ? ReadDocText(FileName, DocName) : LoadBytesFromFile(FileName);
+    } catch (const ENotAFileError& E) {
+        TellNotAFile(FileName, E.Kind());  // a pipe renamed over the file since the look
         return false;
     }
-    if (!RoomForLoad(FileName, Doc)) return false;
-    std::string Bytes = Doc ? ReadDocText(FileName, DocName) : LoadBytesFromFile(FileName);
     // Its lines known, a text too large for the memory is refused before
     // it reaches the editor (the code conversion keeps every line break).
     if (!RoomForText(Bytes, LineCountOf(Bytes))) return false;

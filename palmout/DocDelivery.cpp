@@ -72,7 +72,13 @@ bool TDocDelivery::Build(const std::string& Text, const std::string& Name, const
 bool TDocDelivery::QueueFor(const TUserData& UserData, int Index) const {
     if (!FBuilt) return false;
     const std::string Folder = InstallFolderOf(UserData, Index);
-    // An older copy waiting for the next HotSync; a missing one is no failure.
-    if (!Folder.empty()) std::remove(ToNativeFileName(Folder + "/" + FFileName).c_str());
+    // An older copy waiting for the next HotSync; a missing one is no
+    // failure. What is no file (a pipe, a device, a folder, also behind a
+    // link) is refused as a save onto it is, and stays as it is.
+    if (!Folder.empty()) {
+        const std::string Older = Folder + "/" + FFileName;
+        RefuseSaveOntoNoFile(Older);
+        std::remove(ToNativeFileName(Older).c_str());
+    }
     return UserData.InstallFile(Index, FPath);
 }

@@ -15,12 +15,14 @@
 // the program is never touched; the bridge puts its own copy into the
 // user's install folder. An older file of that name waiting there is
 // removed first, and only when the folder is one folder below the core
-// folder. Texts and paths are Shift-JIS.
+// folder; anything else under that name is refused. Texts and paths are
+// Shift-JIS.
 //
 // Failure: the writer's failure and the Palm Desktop's refusal are answered
 // with false; a temporary folder or file that cannot be written raises
 // EFCreateError with a Japanese message that names the system's temporary
-// folder and the database's file name, never the private folder. Covered
+// folder and the database's file name, never the private folder; an older
+// copy that is no file raises EFCreateError as a save onto it would. Covered
 // by tests/palmout/DocDeliveryTest.cpp.
 #pragma once
 
@@ -71,7 +73,11 @@ public:
     // Removes an older file of this file name from user Index's install
     // folder (InstallFolderOf; nothing when it gives none), then queues
     // FilePath() for the user. Returns true when the Palm Desktop took it;
-    // false, asking nobody, when nothing was built.
+    // false, asking nobody, when nothing was built. Raises EFCreateError as
+    // a save does (RefuseSaveOntoNoFile: "<install folder>/<FileName> に保存
+    // できません。" and the reason), removing and queueing nothing, when
+    // that name is no regular file: a named pipe, a device, a socket, a
+    // folder, or a link to one of them.
     bool QueueFor(const TUserData& UserData, int Index) const;
 
     // Where the database file is (or goes): the private folder + FileName.

@@ -178,16 +178,42 @@ constexpr char kCannotRead[] =
 
 }  // namespace
 
-std::string LoadBytesFromFile(const std::string& FileName) {
-    const std::string Native = ToNativeFileName(FileName);
-    const int Fd = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenNoWait(const std::string& Native, int Flags) {
+    const int Fd = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | Flags);
+    if (Fd < 0) return -1;
+    // Cleared, so that what the caller keeps reads as usual (a regular
+    // file's reads never wait anyway).
+    const int Status = ::fcntl(Fd, F_GETFL);
+    if (Status == -1 || ::fcntl(Fd, F_SETFL, Status & ~O_NONBLOCK) == -1) {
+        const int E = errno;
+        ::close(Fd);
+        errno = E;
+        return -1;
+    }
+    return Fd;
+}
+
+int OpenFileForReading(const std::string& FileName) {
+    const int Fd = OpenNoWait(ToNativeFileName(FileName));
     if (Fd < 0) OpenFailed(FileName, errno);
+    struct stat St {};
+    if (::fstat(Fd, &St) != 0) {
+        const int E = errno;
+        ::close(Fd);
+        OpenFailed(FileName, E);
+    }
+    if (S_ISREG(St.st_mode)) return Fd;
+    ::close(Fd);
+    const TFileKind Kind = FileKindOfMode(St.st_mode);
+    const std::string Reason = Kind == fkFolder ? SysErrorMessage(EISDIR) : NotAFileReason(Kind);
+    throw ENotAFileError(FileName + kCannotOpen + "\r\n" + Reason, Kind);
+}
+
+std::string LoadBytesFromFile(const std::string& FileName) {
+    const int Fd = OpenFileForReading(FileName);
     std::string Out;
     struct stat St {};
-    if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
-        ::close(Fd);
-        OpenFailed(FileName, EISDIR);
-    }
+    (void)::fstat(Fd, &St);
     if (St.st_size > 0) Out.reserve(static_cast<size_t>(St.st_size));
     char Buf[1 << 16];
     for (;;) {
@@ -283,7 +309,19 @@ bool ReadOnlyNative(const std::string& Native, const struct stat& St) {
     return !S_ISDIR(St.st_mode) && ((St.st_mode & 0222) == 0 || ::access(Native.c_str(), W_OK) != 0);
 }
 
+// A named pipe, a device or a folder stays what it is: the rename would
+// put a plain file in its place (a device node, for root, of the system).
+void RefuseNoFile(const std::string& FileName, const struct stat& St) {
+    if (S_ISDIR(St.st_mode)) SaveFailed(FileName, EISDIR);
+    if (!S_ISREG(St.st_mode)) SaveRefused(FileName, NotAFileReason(FileKindOfMode(St.st_mode)));
+}
+
 }  // namespace
+
+void RefuseSaveOntoNoFile(const std::string& FileName) {
+    struct stat St {};
+    if (::stat(ToNativeFileName(FileName).c_str(), &St) == 0) RefuseNoFile(FileName, St);
+}
 
 bool IsReadOnlyFile(const std::string& FileName) {
     const std::string Native = ToNativeFileName(FileName);
@@ -307,10 +345,7 @@ void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
     mode_t Mode;
     struct stat St {};
     if (::stat(Target.c_str(), &St) == 0) {
-        if (S_ISDIR(St.st_mode)) SaveFailed(FileName, EISDIR);
-        // A named pipe or a device stays what it is: the rename would put a
-        // plain file in its place (a device node, for root, of the system).
-        if (!S_ISREG(St.st_mode)) SaveRefused(FileName, NotAFileReason(FileKindOfMode(St.st_mode)));
+        RefuseNoFile(FileName, St);
         if (ReadOnlyNative(Target, St)) throw EFCreateError(ReadOnlyMessage(FileName));
         Mode = St.st_mode & 07777;
     } else {
@@ -339,11 +374,10 @@ void SaveBytesToFile(const std::string& FileName, const std::string& Bytes) {
 // ---- TFileStream -------------------------------------------------------------
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) {
-    const std::string Native = ToNativeFileName(FileName);
     if (Mode == fmOpenRead) {
-        FHandle = ::open(Native.c_str(), O_RDONLY | O_CLOEXEC);
-        if (FHandle < 0) OpenFailed(FileName, errno);
+        FHandle = OpenFileForReading(FileName);
     } else {
+        const std::string Native = ToNativeFileName(FileName);
         FHandle = ::open(Native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0) SaveFailed(FileName, errno);
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FilePath.h"
 #include "platform/SysUtils.h"
 
 class TObject {
@@ -100,9 +101,11 @@ private:
 enum TFileMode { fmOpenRead, fmCreate };
 
 // A stream over a file. fmOpenRead opens for reading (EFOpenError when it
-// cannot); fmCreate creates or truncates (EFCreateError). The name is
-// Shift-JIS; the messages are LoadBytesFromFile's and SaveBytesToFile's. Prefer TMemoryStream::SaveToFile for
-// writing whole files: it never leaves a half-written file in place of a good one.
+// cannot, or it is no regular file: OpenFileForReading); fmCreate creates
+// or truncates (EFCreateError). The name is Shift-JIS; the messages are
+// LoadBytesFromFile's and SaveBytesToFile's. Prefer TMemoryStream::SaveToFile
+// for writing whole files: it never leaves a half-written file in place of
+// a good one.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& FileName, TFileMode Mode);
@@ -132,6 +135,14 @@ private:
 // the older file untouched and no temporary left behind.
 void SaveBytesToFile(const std::string& FileName, const std::string& Bytes);
 
+// Refuses FileName (Shift-JIS, links followed) as SaveBytesToFile refuses
+// a target that is no regular file, for those that replace a file by other
+// means: raises EFCreateError ("<FileName> に保存できません。" and the
+// reason: FolderErrorMessage(EISDIR) for a folder, NotAFileReason for a
+// named pipe, a device or a socket). A regular file, a missing name and a
+// broken link pass. Opens nothing.
+void RefuseSaveOntoNoFile(const std::string& FileName);
+
 // True when FileName (Shift-JIS, links followed) is an existing file that
 // this user may not replace: it has no write bit at all (the read-only
 // attribute, which stops root too) or this user lacks write permission.
@@ -142,10 +153,41 @@ bool IsReadOnlyFile(const std::string& FileName);
 // "<FileName> は読み取り専用のため保存できません。"
 std::string ReadOnlyMessage(const std::string& FileName);
 
+// Opens the native (UTF-8) path Native for reading without waiting: a
+// named pipe that no program writes would hold a plain open() for good,
+// and no signal would end it (the open is restarted). The open does not
+// wait (O_NONBLOCK, cleared again once it is open), so the caller can look
+// at what was opened. Flags are added to O_RDONLY | O_CLOEXEC (O_NOFOLLOW,
+// say). Returns the descriptor, which the caller closes, or -1 with errno.
+int OpenNoWait(const std::string& Native, int Flags = 0);
+
+// A name opened for reading was no regular file: a folder, a named pipe,
+// a device or a socket. Kind is what the open found, which may not be what
+// the name showed a moment before (a pipe renamed over a file).
+class ENotAFileError : public EFOpenError {
+public:
+    ENotAFileError(const std::string& Msg, TFileKind Kind) : EFOpenError(Msg), FKind(Kind) {}
+    TFileKind Kind() const { return FKind; }
+
+private:
+    TFileKind FKind;
+};
+
+// Opens the Shift-JIS FileName for reading: every read of a named file
+// (LoadBytesFromFile, TFileStream) goes through here. Only a regular file
+// is kept open; the kind is taken from the open descriptor, never from the
+// name alone, so nothing renamed into place in between can block a read.
+// Returns the descriptor, which the caller closes. Raises ENotAFileError
+// ("<FileName> を開けません。" and NotAFileReason of platform/FilePath.h;
+// a folder with SysErrorMessage(EISDIR)) for anything but a regular file,
+// and EFOpenError ("<FileName> を開けません。" and SysErrorMessage) when
+// the open fails.
+int OpenFileForReading(const std::string& FileName);
+
 // Reads a whole file. Raises EFOpenError with a Japanese message that
 // names the file and the reason ("<FileName> を開けません。" or
-// "<FileName> を読み込めません。", then a line from SysErrorMessage); a
-// folder is refused as one.
+// "<FileName> を読み込めません。", then a line from SysErrorMessage);
+// anything but a regular file is refused as OpenFileForReading does.
 std::string LoadBytesFromFile(const std::string& FileName);
 
 // A list of byte strings, each with an optional attached object that the

@@ -79,33 +79,54 @@ void TIniFile::Load() {
     }
 }
 
+namespace {
+
+// 読み取り専用のファイルです。
+constexpr char kReadOnlyFile[] =
+    "\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97\x70\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5"
+    "\x82\xB7\x81\x42";
+
+// The reason line of a file failure's message ("<name> を開けません。",
+// CR LF, the reason): its last line, or the whole message when it has one
+// line only.
+std::string ReasonOf(const Exception& E) {
+    const std::string Message = E.Message();
+    const size_t Break = Message.rfind("\r\n");
+    return Break == std::string::npos ? Message : Message.substr(Break + 2);
+}
+
+}  // namespace
+
 void TIniFile::Reload() {
     // Another program (or a second copy of this one) may have written the
     // file since it was read: a write starts from the disk's bytes so that
-    // their keys survive too. A file that exists but cannot be read must
-    // not be replaced by the one key being written.
+    // their keys survive too. A file that exists but cannot be read (a
+    // folder or a named pipe in its place too) must not be replaced by the
+    // one key being written.
     const std::string Native = ToNativeFileName(FFileName);
     struct stat St {};
     if (::stat(Native.c_str(), &St) == 0) {
         // A read-only file is refused here already, with the settings
         // file's own message.
-        if (S_ISDIR(St.st_mode) || IsReadOnlyFile(FFileName)) WriteFailed();
+        if (IsReadOnlyFile(FFileName)) WriteFailed(kReadOnlyFile);
         try {
             (void)LoadBytesFromFile(FFileName);
-        } catch (const Exception&) {
-            WriteFailed();
+        } catch (const Exception& E) {
+            WriteFailed(ReasonOf(E));
         }
     } else if (errno != ENOENT) {
-        WriteFailed();
+        WriteFailed(SysErrorMessage(errno));
     }
     FLoaded = false;
     Load();
 }
 
-void TIniFile::WriteFailed() const {
-    // "%s に書き込めません"
+void TIniFile::WriteFailed(const std::string& Reason) const {
+    // "<path> に書き込めません。" and the reason on a line of its own
     throw EIniFileException(FFileName +
-                            "\x20\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
+                            "\x20\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81"
+                            "B\r\n" +
+                            Reason);
 }
 
 int TIniFile::FindSection(const std::string& Section) const {
@@ -182,8 +203,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     for (const TLine& L : Lines) Bytes += L.Text + L.End;
     try {
         SaveBytesToFile(FFileName, Bytes);
-    } catch (const Exception&) {
-        WriteFailed();
+    } catch (const Exception& E) {
+        WriteFailed(ReasonOf(E));
     }
     FLines = std::move(Lines);
 }

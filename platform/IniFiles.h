@@ -11,7 +11,8 @@
 // program does not know survive. Each write goes to disk at once and
 // replaces the file whole (a crash never leaves half a file); a failed
 // write raises EIniFileException and the keys written before it stay
-// written. Reads of a missing or unreadable file give the defaults.
+// written. Reads of a missing or unreadable file, or of anything but a
+// regular file (a named pipe never holds a read), give the defaults.
 // Covered by tests/platform/IniFilesTest.cpp.
 #pragma once
 
@@ -47,9 +48,10 @@ public:
 
     // Write Value as the key's line and save the file. A CR or LF in Value
     // would split the line and plant other keys, so each is written as a
-    // blank. Raise EIniFileException ("%s に書き込めません" with the path)
-    // when the file cannot be read back whole, is read-only (no write bit,
-    // as the read-only attribute) or cannot be replaced.
+    // blank. Raise EIniFileException ("<path> に書き込めません。" and the
+    // reason on a line of its own) when the file cannot be read back whole
+    // (it is no regular file, say), is read-only (no write bit, as the
+    // read-only attribute) or cannot be replaced.
     void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
     // Decimal digits, "-" first when negative.
     void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value);
@@ -71,7 +73,7 @@ private:
     int FindSection(const std::string& Section) const;
     // Index of the key's line inside the section starting at Header, or -1.
     int FindKey(int Header, const std::string& Ident) const;
-    [[noreturn]] void WriteFailed() const;
+    [[noreturn]] void WriteFailed(const std::string& Reason) const;
 
     std::string FFileName;
     std::vector<TLine> FLines;  // the parsed file; in step with the disk after every write

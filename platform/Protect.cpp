@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Classes.h"
+
 namespace {
 
 using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
@@ -50,7 +52,9 @@ enum TKeyState { ksMissing, ksRefused, ksRead };
 // no secret, and is refused as if it were missing, so a new private key
 // takes its place. Refused tells the file's identity for that replacement.
 TKeyState ReadKeyFile(const std::string& Path, TKey& Key, struct stat* Refused = nullptr) {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A named pipe in its place must not hold the start: the open does
+    // not wait, and the kind test below refuses it.
+    const int Fd = OpenNoWait(Path, O_NOFOLLOW);
     if (Fd < 0) {
         struct stat St {};
         if (errno == ENOENT || ::lstat(Path.c_str(), &St) != 0) return ksMissing;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 inline unsigned long long SignalBit(int Signal) {
@@ -26,6 +27,14 @@ inline unsigned long long ProcSignalMask(long long Pid, const std::string& Field
     while (std::getline(In, Line))
         if (Line.rfind(Field + ":", 0) == 0) return std::stoull(Line.substr(Field.size() + 1), nullptr, 16);
     return 0;
+}
+
+// True once process Pid catches each of Signals (its handlers are in
+// place); false while it does not, or when the process is gone.
+inline bool CatchesSignals(long long Pid, std::initializer_list<int> Signals) {
+    unsigned long long Wanted = 0;
+    for (const int Signal : Signals) Wanted |= SignalBit(Signal);
+    return (ProcSignalMask(Pid, "SigCgt") & Wanted) == Wanted;
 }
 
 // Starts Program with Args on the offscreen platform, its output and
@@ -55,8 +64,8 @@ inline void ExpectIgnoredSignalLeavesItRunning(QProcess& P, int Ignored) {
     ASSERT_TRUE(P.waitForStarted(20000));
     // A loaded machine may take a while to start a Qt program.
     bool Ready = false;
-    for (int i = 0; i < 2000 && P.state() == QProcess::Running &&
-                    !(Ready = ProcSignalMask(P.processId(), "SigCgt") & SignalBit(SIGTERM));
+    for (int i = 0;
+         i < 2000 && P.state() == QProcess::Running && !(Ready = CatchesSignals(P.processId(), {SIGTERM}));
          ++i)
         QTest::qWait(10);
     ASSERT_TRUE(Ready) << P.readAll().toStdString();

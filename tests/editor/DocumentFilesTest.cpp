@@ -12,6 +12,7 @@
 #include "editor/UnitGlobal.h"
 #include "platform/CP932.h"
 #include "platform/FilePath.h"
+#include "tests/common/PipeGuard.h"
 #include "tests/editor/DocumentTestFixture.h"
 #include "tests/palmout/MakeDocTest.h"
 
@@ -88,6 +89,43 @@ TEST_F(UnitMainFile, CommandLineFolderOrPipeIsRefusedThenANewFile) {
             },
             {Dir + Name});
     }
+}
+
+// Regression: a named pipe renamed over a document after its name was
+// looked at hung the drop in the read's open for good (3 of 3 runs). The
+// memory is asked for between the size look and the read: the pipe takes
+// the file's place there, and what the read opened decides.
+TEST_F(UnitMainFile, APipeRenamedOverTheDocumentBeforeItsReadIsRefusedAsAPipe) {
+    const auto Saved = TFormMainQuillet::AvailableMemory;
+    Run([&](TFormMainQuillet& F) {
+        for (const char* Name : {"memo.txt", "book.pdb"}) {
+            SCOPED_TRACE(Name);
+            const std::string File = Dir + Name;
+            const std::string Pipe = Dir + "pipe";
+            WriteFile(File,
+                      std::string(Name).ends_with(".pdb") ? MakeDocTest::DocImage("doc", "Book") : "text");
+            ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+            TFormMainQuillet::AvailableMemory = [&] {
+                ::rename(Pipe.c_str(), File.c_str());  // once: the pipe is gone after it
+                return int64_t{-1};
+            };
+            const TPipeGuard Guard(File);
+            Boxes.clear();
+            F.RichEditMain.SetText("kept");
+            F.RichEditMain.SetModified(false);
+            const std::string Caption = F.Caption();
+            Drop(F, {Name});
+            EXPECT_FALSE(Guard.Released()) << "the read waited for a writer";
+            ASSERT_EQ(Boxes.size(), 1u);
+            EXPECT_EQ(Boxes[0].Kind, mkError);
+            EXPECT_EQ(Boxes[0].Text, NotAFileBox(File, fkPipe));
+            EXPECT_EQ(F.RichEditMain.Text(), "kept");
+            EXPECT_EQ(F.Caption(), Caption);
+            EXPECT_EQ(FileKindOf(File), fkPipe);
+            ::unlink(File.c_str());
+        }
+    });
+    TFormMainQuillet::AvailableMemory = Saved;
 }
 
 // Regression: "mkfifo f.TXT" and Save as text onto it left a regular file.

@@ -308,13 +308,6 @@ TEST_F(EndSession, TheSessionsQuestionAsksAboutAChangedTextWhereItMay) {
     }
 }
 
-// True once process Pid catches SIGTERM, SIGINT and SIGHUP (its handlers
-// are in place), read from /proc.
-bool CatchesEndSignals(qint64 Pid) {
-    const unsigned long long Wanted = SignalBit(SIGTERM) | SignalBit(SIGINT) | SignalBit(SIGHUP);
-    return (ProcSignalMask(Pid, "SigCgt") & Wanted) == Wanted;
-}
-
 // The program itself, copied beside the test's stand-in: each signal ends
 // it with status 0 and its settings written.
 TEST_F(EndSession, TheProgramEndsOnEachSignalWithItsSettingsWritten) {
@@ -328,8 +321,9 @@ TEST_F(EndSession, TheProgramEndsOnEachSignalWithItsSettingsWritten) {
         ASSERT_TRUE(P.waitForStarted(20000));
         // A loaded machine may take a while to start a Qt program.
         bool Ready = false;
-        for (int i = 0;
-             i < 2000 && P.state() == QProcess::Running && !(Ready = CatchesEndSignals(P.processId())); ++i)
+        for (int i = 0; i < 2000 && P.state() == QProcess::Running &&
+                        !(Ready = CatchesSignals(P.processId(), {SIGTERM, SIGINT, SIGHUP}));
+             ++i)
             QTest::qWait(10);
         ASSERT_TRUE(Ready) << P.readAll().toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), Signal), 0);

@@ -4,10 +4,12 @@
 // what must survive (a same-named file beside the program, the shared
 // DOC options on Cancel, anything outside the core folder).
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "palmout/MakeDoc.h"
 #include "platform/CP932.h"
 #include "platform/Classes.h"
+#include "platform/FilePath.h"
 #include "platform/Registry.h"
 #include "platform/gui/Shell.h"
 #include "tests/common/ScopedFileSizeLimit.h"
@@ -85,6 +88,20 @@ protected:
             if (Fill) Fill(I);
             if (Click) I.ButtonInst.Click();
             return I.ModalResult() == mrNone ? mrCancel : I.ModalResult();
+        };
+    }
+    // As AnswerInst(nullptr), with the click's failure shown by the
+    // default handler as a real click's is; a Limit (bytes) caps the files
+    // written meanwhile. Result gets the dialog's modal result after the
+    // click (mrNone: it stays open).
+    void AnswerInstTold(int& Result, std::optional<rlim_t> Limit = std::nullopt) {
+        AnswerInst(nullptr);
+        TForm::ModalSeam = [&Result, Limit, Seam = TForm::ModalSeam](TForm& F) {
+            std::optional<TScopedFileSizeLimit> Full;
+            if (Limit) Full.emplace(*Limit);
+            GuardedCall([&] { Seam(F); });
+            Result = F.ModalResult();
+            return mrCancel;
         };
     }
     std::string Tmp;
@@ -365,14 +382,7 @@ TEST_F(Install, AFullTemporaryFolderIsToldByTheUsersFileNameAndTheFolder) {
         Main.RichEditMain.SetText(std::string(5000, 'x'));
         Main.SetCaption("bigtmp.txt - Quillet Ver1.22");
         int Result = -1;
-        AnswerInst(nullptr);
-        TForm::ModalSeam = [&, Seam = TForm::ModalSeam](TForm& F) {
-            const TScopedFileSizeLimit Full(1024);
-            // As a click on the button: the failure reaches the default handler.
-            GuardedCall([&] { Seam(F); });
-            Result = F.ModalResult();
-            return mrCancel;
-        };
+        AnswerInstTold(Result, 1024);
         Main.MenuInstall.Click();
         EXPECT_EQ(Result, mrNone);  // the dialog stays open
         EXPECT_TRUE(FormInst->Enabled());
@@ -385,6 +395,32 @@ TEST_F(Install, AFullTemporaryFolderIsToldByTheUsersFileNameAndTheFolder) {
         EXPECT_FALSE(NativeFileExists(Queued("Taro", "bigtmp.PDB")));
         EXPECT_TRUE(TmpIsEmpty());
     });
+}
+
+// Regression: a named pipe under the database's name in the install
+// folder was removed and a plain file queued in its place, told as
+// success. The queue is refused as a save onto it is, the dialog stays
+// with everything as typed, and the pipe stays.
+TEST_F(Install, APipeUnderTheNameInTheInstallFolderIsRefusedAndStays) {
+    AddUsers({{"Taro", "Taro"}}, "Taro");
+    const std::string Pipe = Queued("Taro", "book.PDB");
+    fs::create_directories(fs::path(Pipe).parent_path());
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+    Run([&](TFormMainQuillet& Main) {
+        Main.RichEditMain.SetText("text");
+        Main.SetCaption("book.txt - Quillet Ver1.22");
+        int Result = -1;
+        AnswerInstTold(Result);
+        Main.MenuInstall.Click();
+        EXPECT_EQ(Result, mrNone);  // the dialog stays open
+        EXPECT_TRUE(FormInst->Enabled());
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Kind, mkError);
+        EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
+                  Pipe + " に保存できません。\r\n名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。");
+        EXPECT_TRUE(TmpIsEmpty());
+    });
+    EXPECT_EQ(FileKindOf(Pipe), fkPipe);
 }
 
 }  // namespace

@@ -1,37 +1,64 @@
 // The program entry and the main window's life: the registry test, the
 // start-up caption, closing by every road with the save-changes question,
 // and a run whose Palm Desktop bridge could not be created.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "editor/Messages.h"
 #include "editor/QuilletRun.h"
 #include "editor/UnitGlobal.h"
 #include "palmout/AutoInst.h"
+#include "platform/FilePath.h"
+#include "tests/common/PipeGuard.h"
+#include "tests/common/ProgramProcess.h"
 #include "tests/editor/QuilletTestEnv.h"
 
+namespace fs = std::filesystem;
 using Quillet::TFormMainQuillet;
 
 namespace {
 
 using RunQuillet = TQuilletRun;
 
+// A registry file that is a named pipe blocked the start in its open for
+// good, before any window; it is no Palm Desktop.
 TEST_F(RunQuillet, WithoutAPalmDesktopKeyShowsMessage1AndNothingElse) {
     const struct {
         const char* Name;
         bool SettingsExist;
-    } Cases[] = {{"no settings file", false}, {"a settings file", true}};
+        bool RegistryPipe;
+    } Cases[] = {{"no settings file", false, false},
+                 {"a settings file", true, false},
+                 {"a registry that is a named pipe", false, true}};
+    const std::string Registry = Dir + "registry";
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Boxes.clear();
         Started = false;
         const std::string Stored = "[Setting]\r\nBM=(stored)\r\n";
+        ::unlink(SettingsFile.c_str());
         if (C.SettingsExist) std::ofstream(SettingsFile, std::ios::binary) << Stored;
+        ::unlink(Registry.c_str());
+        if (C.RegistryPipe) {
+            ASSERT_EQ(::mkfifo(Registry.c_str(), 0644), 0);
+        }
+        const TPipeGuard Guard(Registry);
 
         EXPECT_EQ(Run([](TFormMainQuillet&) {}), 1);
 
+        EXPECT_FALSE(Guard.Released()) << "the registry's read waited for a writer";
+        if (C.RegistryPipe) {
+            EXPECT_EQ(FileKindOf(Registry), fkPipe);
+        }
         EXPECT_FALSE(Started) << "forms were created";
         ASSERT_EQ(Boxes.size(), 1u);
         EXPECT_EQ(Boxes[0].Kind, mkSystemError);
@@ -208,6 +235,51 @@ TEST_F(RunQuillet, HelpContentsAsksForThePageBesideTheProgram) {
         // No "Quillet.html" in the temporary program folder: reported.
         EXPECT_EQ(Boxes.size(), 1u);
     });
+}
+
+// The program itself, copied beside the test's stand-in, with a named
+// pipe as its settings file or as the registry: the start blocked in the
+// pipe's open for good, and SIGTERM did nothing (the open was restarted).
+// The start now goes on (the registry's to its start-up box), SIGTERM
+// ends it, and the pipe stays a pipe.
+TEST_F(RunQuillet, TheProgramWithAPipeAsSettingsOrRegistryEndsOnSigterm) {
+    InstallStandIn();
+    const std::string Program = Dir + "Quillet";
+    fs::copy_file(ExtractFilePath(ProgramFileName()) + "Quillet", Program);
+    const struct {
+        const char* Name;
+        std::string Pipe;
+        int ExitCode;
+    } Cases[] = {{"settings", SettingsFile, 0}, {"registry", Dir + "registry", 1}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ::unlink(C.Pipe.c_str());
+        ASSERT_EQ(::mkfifo(C.Pipe.c_str(), 0644), 0);
+        QProcess P;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();  // with QUILLET_REGISTRY
+        Env.insert("QT_QPA_PLATFORM", "offscreen");
+        P.setProcessEnvironment(Env);
+        P.setProcessChannelMode(QProcess::MergedChannels);
+        P.start(QString::fromStdString(Program), {});
+        ASSERT_TRUE(P.waitForStarted(20000));
+        // A loaded machine may take a while to start a Qt program.
+        bool Ready = false;
+        for (int i = 0; i < 2000 && P.state() == QProcess::Running &&
+                        !(Ready = CatchesSignals(P.processId(), {SIGTERM, SIGINT, SIGHUP}));
+             ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(Ready) << P.readAll().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), SIGTERM), 0);
+        const bool Ended = P.waitForFinished(5000);
+        if (!Ended) {
+            P.kill();
+            P.waitForFinished(5000);
+        }
+        EXPECT_TRUE(Ended) << "SIGTERM left the start waiting";
+        EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(P.exitCode(), C.ExitCode) << P.readAll().toStdString();
+        EXPECT_EQ(FileKindOf(C.Pipe), fkPipe);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 #include "editor/Messages.h"
 #include "editor/UnitGlobal.h"
+#include "platform/CP932.h"
+#include "platform/FilePath.h"
 #include "platform/IniFiles.h"
 #include "platform/Protect.h"
+#include "tests/common/PipeGuard.h"
 #include "tests/common/ScopedEnv.h"
 #include "tests/editor/QuilletTestEnv.h"
 
@@ -269,21 +272,46 @@ TEST_F(EditorSettingsFile, APasswordThatCannotBeOpenedIsKeptAndToldOnce) {
     EXPECT_TRUE(Boxes.empty());
 }
 
+// A read-only settings file, or a named pipe in its place (which blocked
+// the start in its open for good): the start reads the defaults, the
+// close's write is told once with the reason, the window closes all the
+// same, and the file stays as it was.
 TEST_F(EditorSettingsFile, AFileThatCannotBeWrittenIsToldOnceAndTheWindowClosesAllTheSame) {
-    SaveBytesToFile(SettingsFile, "[Setting]\r\nBM=*\r\n");
-    ASSERT_EQ(::chmod(SettingsFile.c_str(), 0444), 0);
-    // "<path> に書き込めません"
-    const std::string Message =
-        SettingsFile + " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
-    bool Closed = false;
-    RunAndClose([&](TFormMainQuillet& F) {
-        F.Close();
-        Closed = Application->Terminated();
-    });
-    EXPECT_TRUE(Closed) << "the window closes after the error";
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, Message);
-    EXPECT_EQ(ReadFileOrEmpty(SettingsFile), "[Setting]\r\nBM=*\r\n");
+    const struct {
+        const char* Name;
+        bool Pipe;
+        const char* Reason;
+    } Cases[] = {
+        {"read-only", false, "読み取り専用のファイルです。"},
+        {"a named pipe", true, "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ::unlink(SettingsFile.c_str());
+        Boxes.clear();
+        if (C.Pipe) {
+            ASSERT_EQ(::mkfifo(SettingsFile.c_str(), 0644), 0);
+        } else {
+            SaveBytesToFile(SettingsFile, "[Setting]\r\nBM=*\r\n");
+            ASSERT_EQ(::chmod(SettingsFile.c_str(), 0444), 0);
+        }
+        const TPipeGuard Guard(SettingsFile);
+        bool Closed = false;
+        RunAndClose([&](TFormMainQuillet& F) {
+            EXPECT_EQ(Quillet::BookmarkMark, C.Pipe ? "(BM)" : "*");
+            F.Close();
+            Closed = Application->Terminated();
+        });
+        EXPECT_TRUE(Closed) << "the window closes after the error";
+        EXPECT_FALSE(Guard.Released()) << "a read waited for a writer";
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(SjisToUtf8(Boxes[0].Text), SettingsFile + " に書き込めません。\r\n" + C.Reason);
+        if (C.Pipe) {
+            EXPECT_EQ(FileKindOf(SettingsFile), fkPipe);
+        } else {
+            EXPECT_EQ(ReadFileOrEmpty(SettingsFile), "[Setting]\r\nBM=*\r\n");
+        }
+    }
 }
 
 }  // namespace

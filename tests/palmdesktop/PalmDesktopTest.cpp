@@ -3,6 +3,7 @@
 // pointed at a temporary file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "palmdesktop/PalmDesktop.h"
 #include "platform/Library.h"
+#include "tests/common/PipeGuard.h"
 #include "tests/palmout/AutoInstTestEnv.h"
 
 namespace fs = std::filesystem;
@@ -158,6 +160,10 @@ TEST_F(PalmDesktopStandIn, InstallRefusesWithoutLeavingAnything) {
     const std::string Src = Dir + "/BOOK.PDB";
     WriteFile(Src, "text");
     fs::create_directories(Dir + "/AFolder");
+    // Regression: a named pipe as the file to queue held the copy in its
+    // open for good.
+    ASSERT_EQ(::mkfifo((Dir + "/APipe.pdb").c_str(), 0644), 0);
+    const TPipeGuard Guard(Dir + "/APipe.pdb");
     struct Case {
         const char* User;
         std::string File;
@@ -173,13 +179,15 @@ TEST_F(PalmDesktopStandIn, InstallRefusesWithoutLeavingAnything) {
         {"Taro", Dir + "/..", qrBadFileName},
         {"Taro", Dir + "/missing.pdb", qrCannotRead},
         {"Taro", Dir + "/AFolder", qrCannotRead},
+        {"Taro", Dir + "/APipe.pdb", qrCannotRead},
         {nullptr, Src, qrBadArgument},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.User ? C.User : "(null)") + " " + C.File);
         EXPECT_EQ(Install(C.User, C.File.c_str()), C.Result);
-        EXPECT_EQ(Files(), (std::vector<std::string>{"/AFolder", "/BOOK.PDB"}));
+        EXPECT_EQ(Files(), (std::vector<std::string>{"/AFolder", "/APipe.pdb", "/BOOK.PDB"}));
     }
+    EXPECT_FALSE(Guard.Released()) << "the copy waited for a writer";
     EXPECT_EQ(Install("Taro", nullptr), qrBadArgument);
     SetRegistry("");
     EXPECT_EQ(Install("Taro", Src.c_str()), qrNoCoreFolder);

@@ -3,15 +3,20 @@
 // database built with the DOC options, and its queueing with the removal
 // of an older copy, which never reaches outside the core folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "palmout/AutoInst.h"
 #include "palmout/DocDelivery.h"
 #include "platform/CP932.h"
 #include "platform/Classes.h"
+#include "platform/FilePath.h"
 #include "platform/Library.h"
 #include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/palmout/AutoInstTestEnv.h"
@@ -142,6 +147,69 @@ TEST_F(DocDelivery, QueuesTheBuiltFileAfterRemovingTheOlderCopyAndLeavesNothing)
         EXPECT_EQ(ReadFile(Inbox + "/OTHER.PDB"), "other");
     }
     EXPECT_EQ(FilesInTmp(), 0u);
+}
+
+// Regression: a named pipe, a device node or an empty folder under the
+// older copy's name was removed and a plain file queued in its place,
+// reported as success. It is refused as a save onto it is, and stays; a
+// link counts by what it names (a link to a file goes as an older copy).
+TEST_F(DocDelivery, AnOlderCopyThatIsNoFileIsRefusedAsASaveAndStays) {
+    const TUserData U = Bridge("basic");
+    const std::string Inbox = Core() + "/BobB/Install";
+    const std::string Older = Inbox + "/BOOK.PDB";
+    TFakeCalls& Calls = Instaide("basic");
+    const bool Root = ::geteuid() == 0;  // only root makes a device node of its own
+    const struct {
+        const char* Name;
+        std::function<void()> Make;
+        TFileKind Kind;  // what the name leads to; fkFile: queued as today
+        const char* Reason;
+    } Cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(Older.c_str(), 0644), 0); }, fkPipe,
+         "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+        {"a device node", [&] { ASSERT_EQ(::mknod(Older.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0); },
+         fkDevice, "ﾃﾞﾊﾞｲｽで、ﾌｧｲﾙではありません。"},
+        {"a link to a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo((Inbox + "/pipe").c_str(), 0644), 0);
+             fs::create_symlink("pipe", Older);
+         },
+         fkPipe, "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+        {"an empty folder", [&] { fs::create_directory(Older); }, fkFolder, "フォルダと同じ名前です。"},
+        {"a link to a file",
+         [&] {
+             WriteFile(Inbox + "/file", "kept");
+             fs::create_symlink("file", Older);
+         },
+         fkFile, nullptr},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        if (C.Kind == fkDevice && !Root) continue;
+        fs::remove_all(Inbox);
+        fs::create_directories(Inbox);
+        C.Make();
+        const bool Link = fs::is_symlink(Older);
+        const int Before = Calls.Install;
+        TDocDelivery D("BOOK.PDB", "quillet");
+        ASSERT_TRUE(D.Build("text\r\n", "Book", TDocOptions{}));
+        if (C.Kind == fkFile) {
+            EXPECT_TRUE(D.QueueFor(U, 1));
+            EXPECT_EQ(Calls.Install, Before + 1);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Older))) << "the older copy stayed";
+            EXPECT_EQ(ReadFile(Inbox + "/file"), "kept");
+            continue;
+        }
+        try {
+            D.QueueFor(U, 1);
+            ADD_FAILURE() << "queued";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(SjisToUtf8(E.Message()), Older + " に保存できません。\r\n" + C.Reason);
+        }
+        EXPECT_EQ(Calls.Install, Before) << "queued";
+        EXPECT_EQ(FileKindOf(Older), C.Kind);
+        EXPECT_EQ(fs::is_symlink(Older), Link);
+    }
 }
 
 TEST_F(DocDelivery, NothingBuiltOrARefusedQueueAnswersFalse) {

@@ -13,6 +13,7 @@
 #include "platform/Classes.h"
 #include "platform/FileName.h"
 #include "platform/FilePath.h"
+#include "tests/common/PipeGuard.h"
 
 namespace {
 
@@ -412,6 +413,47 @@ TEST(SaveBytesToFile, RefusesAPipeOrADeviceAndLeavesItAsItWas) {
     struct stat St {};
     ASSERT_EQ(::stat(Device.c_str(), &St), 0);
     EXPECT_TRUE(S_ISCHR(St.st_mode));
+    std::filesystem::remove_all(Dir);
+}
+
+// Regression: a named pipe read as a file (a settings file, the registry,
+// a document renamed into place) blocked the read in its open for good,
+// and no signal ended it. Every read opens without waiting and refuses
+// what the open found; a device is refused as well.
+TEST(OpenFileForReading, NoReadWaitsOnAPipeAndEachRefusesWhatIsNoFile) {
+    const std::string Dir = TempDir();
+    const std::string Pipe = Dir + "/pipe.INI";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+    std::filesystem::create_symlink("pipe.INI", Dir + "/to-pipe.INI");
+    const std::string Device = DeviceFor(Dir);
+    const struct {
+        const char* Name;
+        std::string File;
+        std::function<void(const std::string&)> Read;
+        TFileKind Kind;
+    } Cases[] = {
+        {"LoadBytesFromFile", Pipe, [](const std::string& F) { LoadBytesFromFile(F); }, fkPipe},
+        {"TFileStream", Pipe, [](const std::string& F) { TFileStream S(F, fmOpenRead); }, fkPipe},
+        {"TMemoryStream", Pipe, [](const std::string& F) { TMemoryStream().LoadFromFile(F); }, fkPipe},
+        {"TStringList", Pipe, [](const std::string& F) { TStringList().LoadFromFile(F); }, fkPipe},
+        {"a link to the pipe", Dir + "/to-pipe.INI", [](const std::string& F) { LoadBytesFromFile(F); },
+         fkPipe},
+        {"a device", Device, [](const std::string& F) { TFileStream S(F, fmOpenRead); }, fkDevice},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TPipeGuard Guard(Pipe);
+        try {
+            C.Read(C.File);
+            ADD_FAILURE() << "read";
+        } catch (const ENotAFileError& E) {
+            EXPECT_EQ(E.Kind(), C.Kind);
+            EXPECT_EQ(SjisToUtf8(E.Message()),
+                      C.File + " を開けません。\r\n" + SjisToUtf8(NotAFileReason(C.Kind)));
+        }
+        EXPECT_FALSE(Guard.Released()) << "the read waited for a writer";
+    }
+    EXPECT_EQ(FileKindOf(Pipe), fkPipe);
     std::filesystem::remove_all(Dir);
 }
 

@@ -3,8 +3,11 @@
 
 #include <filesystem>
 
+#include "platform/CP932.h"
+#include "platform/FilePath.h"
 #include "platform/IniFiles.h"
 #include "platform/SjisCompare.h"
+#include "tests/common/PipeGuard.h"
 
 namespace {
 
@@ -120,6 +123,12 @@ TEST_F(TIniFileTest, LineBreaksInAValueCannotPlantOtherKeys) {
     EXPECT_EQ(Back.ReadString("S", "a", ""), "x  [History]  Count=99");
 }
 
+// "<path> に書き込めません。" and a line that says why, as every other
+// failure message.
+std::string WriteFailure(const std::string& File, const char* Reason) {
+    return File + Utf8ToSjis(" に書き込めません。\r\n") + Utf8ToSjis(Reason);
+}
+
 TEST_F(TIniFileTest, AReadOnlyFileRaisesTheErrorAndStaysAsItWas) {
     Put("[S]\r\na=1\r\n");
     ASSERT_EQ(::chmod(FFile.c_str(), 0444), 0);
@@ -128,11 +137,44 @@ TEST_F(TIniFileTest, AReadOnlyFileRaisesTheErrorAndStaysAsItWas) {
         Ini.WriteString("S", "a", "2");
         FAIL() << "no error";
     } catch (const EIniFileException& E) {
-        // "<path> に書き込めません"
-        EXPECT_EQ(E.Message(), FFile + " \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1");
+        EXPECT_EQ(E.Message(), WriteFailure(FFile, "読み取り専用のファイルです。"))
+            << SjisToUtf8(E.Message());
     }
     EXPECT_EQ(Disk(), "[S]\r\na=1\r\n");
     EXPECT_EQ(Ini.ReadString("S", "a", ""), "1");
+}
+
+// Regression: a named pipe as the settings file blocked the start in its
+// open for good. It reads as a missing file, and a write is refused with
+// the pipe left as it is; the message gives the reason as the other
+// failures do.
+TEST_F(TIniFileTest, APipeOrAFolderReadsAsMissingAndItsWriteIsRefusedWithTheReason) {
+    ASSERT_EQ(::mkfifo((FDir + "/pipe.INI").c_str(), 0644), 0);
+    std::filesystem::create_directory(FDir + "/folder.INI");
+    const struct {
+        const char* Name;
+        const char* Reason;
+    } Cases[] = {
+        {"pipe.INI", "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+        {"folder.INI", "ファイルではなくフォルダです。"},
+        {"no/such/folder.INI", "フォルダが見つかりません。"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string File = FDir + "/" + C.Name;
+        const TPipeGuard Guard(FDir + "/pipe.INI");
+        TIniFile Ini(File);
+        EXPECT_EQ(Ini.ReadString("S", "a", "default"), "default");
+        try {
+            Ini.WriteString("S", "a", "1");
+            ADD_FAILURE() << "written";
+        } catch (const EIniFileException& E) {
+            EXPECT_EQ(E.Message(), WriteFailure(File, C.Reason)) << SjisToUtf8(E.Message());
+        }
+        EXPECT_FALSE(Guard.Released()) << "a read waited for a writer";
+    }
+    EXPECT_EQ(FileKindOf(FDir + "/pipe.INI"), fkPipe);
+    EXPECT_TRUE(std::filesystem::is_directory(FDir + "/folder.INI"));
 }
 
 TEST_F(TIniFileTest, KeysWrittenBeforeAFailureStayWritten) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/Directories.h"
+#include "platform/FilePath.h"
 #include "platform/Registry.h"
 #include "platform/SjisBuffer.h"
 #include "platform/SysUtils.h"
+#include "tests/common/PipeGuard.h"
 #include "tests/palmout/AutoInstTestEnv.h"
 
 namespace {
@@ -39,6 +42,22 @@ TEST_F(Registry, MissingFileIsAnEmptyRegistry) {
     EXPECT_EQ(RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core",
                             "Path", 256),
               "");
+}
+
+// Regression: a named pipe as the registry file blocked the bridge's
+// first look in its open for good. It is an empty registry, and a write
+// onto it is refused with the pipe left as it is.
+TEST_F(Registry, APipeAsTheFileIsAnEmptyRegistryThatIsNotWritten) {
+    ASSERT_EQ(::mkfifo(RegistryFile.c_str(), 0644), 0);
+    const TPipeGuard Guard(RegistryFile);
+    EXPECT_FALSE(RegKeyOpens("Software\\U.S. Robotics"));
+    EXPECT_EQ(RegReadString("Software\\U.S. Robotics", "Software\\Palm Computing", "Pilot Desktop\\Core",
+                            "Path", 256),
+              "");
+    EXPECT_THROW(RegSetStringValue("Software\\U.S. Robotics\\Pilot Desktop\\Core", "Path", "/core"),
+                 EFCreateError);
+    EXPECT_FALSE(Guard.Released()) << "a read waited for a writer";
+    EXPECT_EQ(FileKindOf(RegistryFile), fkPipe);
 }
 
 TEST_F(Registry, KeysOpenWithTheirSectionsAndParents) {

@@ -18,6 +18,7 @@
 
 #include "palmout/MakeDoc.h"
 #include "platform/CP932.h"
+#include "platform/FilePath.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/FormStyle.h"
 #include "tests/common/PalmStandIn.h"
@@ -281,6 +282,23 @@ TEST_F(ClipboardDoc, ATemporaryFolderThatDoesNotExistIsToldInJapanese) {
     EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
               "一時ﾌｫﾙﾀﾞを " + Dir + "gone に作成できません。\r\nフォルダが見つかりません。");
     EXPECT_TRUE(FilesIn(Inbox).empty());
+    ExpectNothingLeft();
+}
+
+// Regression: a named pipe under the database's name in the install
+// folder was removed and a plain file queued in its place, told as ready.
+// The queue is refused as a save onto it is, and the pipe stays.
+TEST_F(ClipboardDoc, APipeUnderTheNameInTheInstallFolderIsRefusedAndStays) {
+    const std::string Pipe = Inbox + "20000226235959.PDB";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+    RunWith(2, "text", [](TFormTarnwellMain& F) { GuardedCall([&] { F.TrayIconMainDblClick(&F); }); });
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Kind, mkError);
+    EXPECT_EQ(Boxes[0].Caption, "Tarnwell");
+    EXPECT_EQ(SjisToUtf8(Boxes[0].Text),
+              Pipe + " に保存できません。\r\n名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。");
+    EXPECT_EQ(FileKindOf(Pipe), fkPipe);
+    EXPECT_EQ(FilesIn(Inbox), std::vector<std::string>{"20000226235959.PDB"});
     ExpectNothingLeft();
 }
 

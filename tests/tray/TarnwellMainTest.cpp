@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "palmout/AutoInst.h"
+#include "platform/CP932.h"
 #include "platform/FilePath.h"
 #include "platform/gui/BorderIcons.h"
 #include "platform/gui/Clipbrd.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/SingleInstance.h"
 #include "tests/common/PalmStandIn.h"
+#include "tests/common/PipeGuard.h"
 #include "tests/common/ProgramProcess.h"
 #include "tests/tray/TarnwellTestEnv.h"
 #include "tray/UnitGlobal.h"
@@ -273,31 +275,53 @@ TEST_F(TarnwellMain, AFailedBridgeKeepsTheSettingsFileAndRefusesTheInstallFolder
     EXPECT_EQ(ReadFileOrEmpty(SettingsFile), Stored);
 }
 
-// A read-only settings file, and a folder in the settings file's place
-// (which stops root too): the error is told once and Exit ends the
-// program all the same.
+// A read-only settings file, a folder in the settings file's place (which
+// stops root too), and a named pipe there from the start (which blocked
+// the start in its open for good): the error is told once with its
+// reason, and Exit ends the program all the same.
 TEST_F(TarnwellMain, AnUnwritableSettingsFileIsToldOnceAndExitStillEnds) {
     InstallStandIn();
-    for (const bool Folder : {false, true}) {
-        SCOPED_TRACE(Folder ? "a folder in its place" : "read-only file");
+    enum TKind { kReadOnly, kFolder, kPipe };
+    const struct {
+        const char* Name;
+        TKind Kind;
+        const char* Reason;
+    } Cases[] = {
+        {"read-only file", kReadOnly, "読み取り専用のファイルです。"},
+        {"a folder in its place", kFolder, "ファイルではなくフォルダです。"},
+        {"a named pipe in its place", kPipe, "名前付きﾊﾟｲﾌﾟで、ﾌｧｲﾙではありません。"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
         Boxes.clear();
         WriteSettings("[DB]\r\nName=2\r\n");
+        if (C.Kind == kPipe) {
+            ::unlink(SettingsFile.c_str());
+            ASSERT_EQ(::mkfifo(SettingsFile.c_str(), 0644), 0);
+        }
+        const TPipeGuard Guard(SettingsFile);
         bool Ended = false;
         Run([&](TFormTarnwellMain& F) {
-            if (Folder) {
+            EXPECT_EQ(DBNameType, C.Kind == kPipe ? 1 : 2);
+            if (C.Kind == kFolder) {
                 ::unlink(SettingsFile.c_str());
                 ::mkdir(SettingsFile.c_str(), 0700);
-            } else {
+            } else if (C.Kind == kReadOnly) {
                 ::chmod(SettingsFile.c_str(), 0444);
             }
             F.MenuExit.Click();
             Ended = Application->Terminated();
         });
         EXPECT_TRUE(Ended);
+        EXPECT_FALSE(Guard.Released()) << "a read waited for a writer";
         ASSERT_EQ(Boxes.size(), 1u);
         EXPECT_EQ(Boxes[0].Kind, mkError);
-        if (Folder) {
+        EXPECT_EQ(SjisToUtf8(Boxes[0].Text), SettingsFile + " に書き込めません。\r\n" + C.Reason);
+        if (C.Kind == kFolder) {
             ::rmdir(SettingsFile.c_str());
+        } else if (C.Kind == kPipe) {
+            EXPECT_EQ(FileKindOf(SettingsFile), fkPipe);
+            ::unlink(SettingsFile.c_str());
         } else {
             ::chmod(SettingsFile.c_str(), 0644);
             EXPECT_EQ(ReadFileOrEmpty(SettingsFile), "[DB]\r\nName=2\r\n");
