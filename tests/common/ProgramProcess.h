@@ -37,6 +37,18 @@ inline bool CatchesSignals(long long Pid, std::initializer_list<int> Signals) {
     return (ProcSignalMask(Pid, "SigCgt") & Wanted) == Wanted;
 }
 
+// Waits until P has started and catches each of Signals (its handlers are
+// in place), 20 s at most: a loaded machine may take a while to start a Qt
+// program. False when it did not, or ended first.
+inline bool WaitUntilItCatches(QProcess& P, std::initializer_list<int> Signals) {
+    if (!P.waitForStarted(20000)) return false;
+    for (int i = 0; i < 2000 && P.state() == QProcess::Running; ++i) {
+        if (CatchesSignals(P.processId(), Signals)) return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
 // Starts Program with Args on the offscreen platform, its output and
 // errors merged; with signal Ignored (when not 0) ignored, as `nohup`
 // does for SIGHUP.
@@ -61,14 +73,7 @@ inline constexpr TIgnoredAtStart kIgnoredAtStart[] = {{"nohup", SIGHUP}, {"backg
 // (SIGTERM caught) the signal is still ignored, and sent, it leaves the
 // program running; SIGTERM then ends it with status 0.
 inline void ExpectIgnoredSignalLeavesItRunning(QProcess& P, int Ignored) {
-    ASSERT_TRUE(P.waitForStarted(20000));
-    // A loaded machine may take a while to start a Qt program.
-    bool Ready = false;
-    for (int i = 0;
-         i < 2000 && P.state() == QProcess::Running && !(Ready = CatchesSignals(P.processId(), {SIGTERM}));
-         ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(Ready) << P.readAll().toStdString();
+    ASSERT_TRUE(WaitUntilItCatches(P, {SIGTERM})) << P.readAll().toStdString();
     EXPECT_TRUE(ProcSignalMask(P.processId(), "SigIgn") & SignalBit(Ignored));
     ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), Ignored), 0);
     EXPECT_FALSE(P.waitForFinished(1000)) << "the ignored signal ended it";

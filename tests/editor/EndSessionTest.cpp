@@ -318,14 +318,7 @@ TEST_F(EndSession, TheProgramEndsOnEachSignalWithItsSettingsWritten) {
         ::unlink(SettingsFile.c_str());
         QProcess P;
         StartOffscreen(P, Program, {QString::fromStdString(Memo)});
-        ASSERT_TRUE(P.waitForStarted(20000));
-        // A loaded machine may take a while to start a Qt program.
-        bool Ready = false;
-        for (int i = 0; i < 2000 && P.state() == QProcess::Running &&
-                        !(Ready = CatchesSignals(P.processId(), {SIGTERM, SIGINT, SIGHUP}));
-             ++i)
-            QTest::qWait(10);
-        ASSERT_TRUE(Ready) << P.readAll().toStdString();
+        ASSERT_TRUE(WaitUntilItCatches(P, {SIGTERM, SIGINT, SIGHUP})) << P.readAll().toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), Signal), 0);
         ASSERT_TRUE(P.waitForFinished(15000));
         EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);

@@ -256,19 +256,8 @@ TEST_F(RunQuillet, TheProgramWithAPipeAsSettingsOrRegistryEndsOnSigterm) {
         ::unlink(C.Pipe.c_str());
         ASSERT_EQ(::mkfifo(C.Pipe.c_str(), 0644), 0);
         QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();  // with QUILLET_REGISTRY
-        Env.insert("QT_QPA_PLATFORM", "offscreen");
-        P.setProcessEnvironment(Env);
-        P.setProcessChannelMode(QProcess::MergedChannels);
-        P.start(QString::fromStdString(Program), {});
-        ASSERT_TRUE(P.waitForStarted(20000));
-        // A loaded machine may take a while to start a Qt program.
-        bool Ready = false;
-        for (int i = 0; i < 2000 && P.state() == QProcess::Running &&
-                        !(Ready = CatchesSignals(P.processId(), {SIGTERM, SIGINT, SIGHUP}));
-             ++i)
-            QTest::qWait(10);
-        ASSERT_TRUE(Ready) << P.readAll().toStdString();
+        StartOffscreen(P, Program);  // with QUILLET_REGISTRY
+        ASSERT_TRUE(WaitUntilItCatches(P, {SIGTERM, SIGINT, SIGHUP})) << P.readAll().toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(P.processId()), SIGTERM), 0);
         const bool Ended = P.waitForFinished(5000);
         if (!Ended) {
