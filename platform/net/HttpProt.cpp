@@ -602,11 +602,12 @@ void THttpCli::Arrived(TRun& Run) {
     Take(Run);
     if (Run.ProcessQueued) return;
     Run.ProcessQueued = true;
+    // Through Owner: a client destroyed meanwhile has cleared it.
     QMetaObject::invokeMethod(
         &Run.Loop,
-        [this, &Run] {
+        [&Run] {
             Run.ProcessQueued = false;
-            Process(Run);
+            if (Run.Owner) Run.Owner->Process(Run);
         },
         Qt::QueuedConnection);
 }
