@@ -3,6 +3,8 @@
 # scripts; they set `log` to the program's log file for `fail`.
 #
 #   xvfb_require TOOL...        exit 77 (a CTest skip) when one is missing
+#   xvfb_require_wm WM TOOL...  the same, but in CI a missing window
+#                               manager WM fails (scripts/setup installs it)
 #   xvfb_workdir PREFIX         the temporary folder $work, removed at exit
 #                               with every process named in $pids
 #   xvfb_standin SETUP PROGRAM  a stand-in with one user and a copy of
@@ -19,6 +21,14 @@ xvfb_require() {
       exit 77
     fi
   done
+}
+
+xvfb_require_wm() {
+  if ! command -v "$1" >/dev/null 2>&1 && [ -n "${CI:-}" ]; then
+    echo "FAILED: $1 is not installed (scripts/setup installs it)"
+    exit 1
+  fi
+  xvfb_require "$@"
 }
 
 fail() { echo "FAILED: $*"; [ -n "$log" ] && [ -f "$log" ] && cat "$log"; exit 1; }

@@ -16,11 +16,7 @@ set -uo pipefail
 wm=$1 quillet=$2 setup=$3
 source "$(dirname "$0")/../xvfb_common.sh"
 
-if ! command -v "$wm" >/dev/null 2>&1 && [ -n "${CI:-}" ]; then
-  echo "FAILED: $wm is not installed (scripts/setup installs it)"
-  exit 1
-fi
-xvfb_require "$wm" Xvfb xdotool xprop xwininfo
+xvfb_require_wm "$wm" Xvfb xdotool xprop xwininfo
 xvfb_workdir "quillet-savebox-$wm"
 log=$work/quillet.log
 xvfb_standin "$setup" "$quillet"

@@ -17,11 +17,7 @@ set -uo pipefail
 wm=$1 tarnwell=$2 setup=$3
 source "$(dirname "$0")/../xvfb_common.sh"
 
-if ! command -v "$wm" >/dev/null 2>&1 && [ -n "${CI:-}" ]; then
-  echo "FAILED: $wm is not installed (scripts/setup installs it)"
-  exit 1
-fi
-xvfb_require "$wm" Xvfb trayer xdotool xclip xprop iconv
+xvfb_require_wm "$wm" Xvfb trayer xdotool xclip xprop iconv
 xvfb_workdir "tarnwell-$wm"
 log=$work/tarnwell.log
 export QUILLET_INSTANCE_DIR=$work
